@@ -1,0 +1,13 @@
+#pragma once
+// Built-in settings of the application.
+
+#include <string_view>
+
+namespace varnu::manifest {
+
+inline constexpr std::string_view kProductName = "Varnu";
+inline constexpr std::string_view kVersion = "1.0.0";
+// The maker's reverse domain and the product name; set at build time (VARNU_IDENTIFIER).
+inline constexpr std::string_view kIdentifier = VARNU_IDENTIFIER;
+
+}  // namespace varnu::manifest
