@@ -197,4 +197,20 @@ std::expected<Record, Error> read_record(const Value& value, std::string_view st
   return record;
 }
 
+// Reads a JSON array element by element with the element reader; the first fault fails the list.
+template <typename ElementReader>
+auto read_list(const Value& value, ElementReader reader)
+    -> std::expected<std::vector<typename decltype(reader(value))::value_type>, Error> {
+  using Element = typename decltype(reader(value))::value_type;
+  if (value.kind != Value::Kind::Array) return std::unexpected(invalid_type(value, "a sequence"));
+  std::vector<Element> elements;
+  elements.reserve(value.items.size());
+  for (const auto& item : value.items) {
+    auto element = reader(item);
+    if (!element) return std::unexpected(std::move(element.error()));
+    elements.push_back(std::move(*element));
+  }
+  return elements;
+}
+
 }  // namespace zentrova::model::json
