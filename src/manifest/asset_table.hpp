@@ -9,7 +9,7 @@
 namespace varnu::manifest {
 
 struct AssetEntry {
-  std::string_view key;                 // "/" and the file's path in the front-end folder
+  std::string_view key;                  // "/" and the file's path in the front-end folder
   std::span<const std::uint8_t> stored;  // the file's bytes as one brotli stream
 };
 
@@ -19,7 +19,7 @@ struct PageHashes {
 };
 
 struct AssetTable {
-  std::span<const AssetEntry> entries;  // sorted by key, byte by byte
+  std::span<const AssetEntry> entries;              // sorted by key, byte by byte
   std::span<const std::string_view> global_hashes;  // one "'sha256-…'" source per script file
   std::span<const PageHashes> page_hashes;          // sorted by page key
 };

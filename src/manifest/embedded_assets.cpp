@@ -28,8 +28,8 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
     while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
       std::uint8_t* next_out = out.data();
       std::size_t available_out = out.size();
-      result = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in,
-                                             &available_out, &next_out, nullptr);
+      result = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out,
+                                             &next_out, nullptr);
       plain.insert(plain.end(), out.data(), next_out);
     }
     offset += chunk - available_in;

@@ -39,7 +39,8 @@ std::expected<std::vector<FrontEndFile>, std::string> read_front_end(
       folder, std::filesystem::directory_options::follow_directory_symlink, error);
   for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
     if (it->is_directory()) continue;
-    if (!it->is_regular_file()) return std::unexpected("not a regular file: " + it->path().string());
+    if (!it->is_regular_file())
+      return std::unexpected("not a regular file: " + it->path().string());
     auto bytes = read_file(it->path());
     if (!bytes) return std::unexpected(bytes.error());
     files.push_back({key_of(it->path().lexically_relative(folder)), std::move(*bytes)});

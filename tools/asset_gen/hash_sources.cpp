@@ -10,9 +10,13 @@
 namespace varnu::asset_gen {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool iequals(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, {}, lower, lower);
@@ -76,7 +80,8 @@ std::string sha256_source(std::span<const std::uint8_t> bytes) {
   std::array<unsigned char, 4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1> base64{};
   const int length = EVP_EncodeBlock(base64.data(), digest.data(), SHA256_DIGEST_LENGTH);
   return "'sha256-" +
-         std::string(reinterpret_cast<const char*>(base64.data()), static_cast<std::size_t>(length)) +
+         std::string(reinterpret_cast<const char*>(base64.data()),
+                     static_cast<std::size_t>(length)) +
          "'";
 }
 

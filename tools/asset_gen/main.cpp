@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <future>
 #include <string_view>
+#include <thread>
 
 #include "compress.hpp"
 #include "front_end_files.hpp"
@@ -18,8 +18,12 @@
 namespace varnu::asset_gen {
 namespace {
 
-bool is_script(std::string_view key) { return key.ends_with(".js") || key.ends_with(".mjs"); }
-bool is_page(std::string_view key) { return key.ends_with(".html"); }
+bool is_script(std::string_view key) {
+  return key.ends_with(".js") || key.ends_with(".mjs");
+}
+bool is_page(std::string_view key) {
+  return key.ends_with(".html");
+}
 
 std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -31,14 +35,17 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
 
 std::expected<Table, std::string> build_table(const std::vector<FrontEndFile>& files) {
   // The strongest brotli level is slow; the files compress in parallel.
-  std::vector<std::future<std::expected<std::vector<std::uint8_t>, std::string>>> streams;
-  streams.reserve(files.size());
-  for (const FrontEndFile& file : files) {
-    streams.push_back(std::async(std::launch::async, [&file] { return brotli_compress(file.bytes); }));
+  std::vector<std::expected<std::vector<std::uint8_t>, std::string>> streams(files.size());
+  {
+    std::vector<std::jthread> workers;
+    workers.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      workers.emplace_back([&, i] { streams[i] = brotli_compress(files[i].bytes); });
+    }
   }
   Table table;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    auto stored = streams[i].get();
+    auto& stored = streams[i];
     if (!stored) return std::unexpected(files[i].key + ": " + stored.error());
     table.entries.push_back({files[i].key, std::move(*stored)});
     if (is_script(files[i].key)) table.global_hashes.push_back(sha256_source(files[i].bytes));

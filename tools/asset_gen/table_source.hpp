@@ -19,7 +19,7 @@ struct PageSources {
 };
 
 struct Table {
-  std::vector<TableEntry> entries;   // sorted by key
+  std::vector<TableEntry> entries;  // sorted by key
   std::vector<std::string> global_hashes;
   std::vector<PageSources> page_hashes;  // sorted by page key
 };

@@ -5,7 +5,9 @@
 namespace varnu::shell::assets {
 namespace {
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(MimeType, ContentFirstThenTheExtension) {
   const auto png = bytes("\x89PNG\r\n\x1A\n rest of the image");

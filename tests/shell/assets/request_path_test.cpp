@@ -28,7 +28,11 @@ TEST(RequestPath, TurnsRequestUrlsIntoPathsAndKeys) {
       {"varnu://localhost/docs/read%20me.txt", "docs/read me.txt", "/docs/read me.txt"},
       {"varnu://localhost/caf%C3%A9", "café", "/café"},
       {"varnu://localhost/%2Fassets%2Fx.css", "/assets/x.css", "/assets/x.css"},
-      {"varnu://localhost/bad%FFbyte", "bad\xEF\xBF\xBD" "byte", "/bad\xEF\xBF\xBD" "byte"},
+      {"varnu://localhost/bad%FFbyte",
+       "bad\xEF\xBF\xBD"
+       "byte",
+       "/bad\xEF\xBF\xBD"
+       "byte"},
       {"varnu://localhost/100%", "100%", "/100%"},
       {"varnu://localhost/%zz", "%zz", "/%zz"},
       {"varnu://localhost/\\assets\\x.css", "\\assets\\x.css", "/assets/x.css"},
@@ -57,10 +61,16 @@ TEST(Utf8Lossy, ReplacesEachMaximalInvalidPartOnce) {
   const Case cases[] = {
       {"plain", "plain"},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xC3", "\xEF\xBF\xBD"},                             // cut short at the end
-      {"\xE2\x82" "x", "\xEF\xBF\xBD" "x"},                 // a truncated sequence is one part
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // overlong form
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC3", "\xEF\xBF\xBD"},  // cut short at the end
+      {"\xE2\x82"
+       "x",
+       "\xEF\xBF\xBD"
+       "x"},                                                     // a truncated sequence is one part
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong form
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
   };

@@ -62,7 +62,9 @@ TEST(ServeAsset, TriesThePathThenAsPageThenAsFolderThenTheEntryPage) {
   };
   const Case cases[] = {
       {"varnu://localhost/assets/index.js", "export {};", {}},
-      {"varnu://localhost/about", "<p>about</p>", {"Asset `about` not found; fallback to about.html"}},
+      {"varnu://localhost/about",
+       "<p>about</p>",
+       {"Asset `about` not found; fallback to about.html"}},
       {"varnu://localhost/guide",
        "<p>guide</p>",
        {"Asset `guide` not found; fallback to guide.html",

@@ -18,7 +18,8 @@ TEST(ThisBuildsTable, EveryEntryDecodesAndTheEntryPageIsThere) {
     const auto plain = assets->get(key);
     ASSERT_TRUE(plain.has_value()) << key;
     EXPECT_EQ(test::brotli_window_bits(stored), 22) << key;
-    if (key.ends_with(".js") || key.ends_with(".mjs")) script_hashes.push_back(test::sha256_hash_source(*plain));
+    if (key.ends_with(".js") || key.ends_with(".mjs"))
+      script_hashes.push_back(test::sha256_hash_source(*plain));
   }
   EXPECT_EQ(assets->csp_hashes("/index.html"), script_hashes);
   ASSERT_TRUE(assets->get("/index.html").has_value());

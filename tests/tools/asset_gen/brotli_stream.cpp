@@ -34,8 +34,8 @@ std::string sha256_hash_source(std::span<const std::uint8_t> bytes) {
   EVP_Digest(bytes.data(), bytes.size(), digest, &digest_size, EVP_sha256(), nullptr);
   unsigned char base64[64] = {};
   const int length = EVP_EncodeBlock(base64, digest, static_cast<int>(digest_size));
-  return "'sha256-" + std::string(reinterpret_cast<char*>(base64), static_cast<std::size_t>(length)) +
-         "'";
+  return "'sha256-" +
+         std::string(reinterpret_cast<char*>(base64), static_cast<std::size_t>(length)) + "'";
 }
 
 }  // namespace varnu::test

@@ -11,7 +11,9 @@ namespace {
 using test::read_sample_dist;
 using test::sample_stream;
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes_of(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(EmbeddedAssets, GetGivesEveryFileOfTheFolderByteForByte) {
   const auto assets = make_embedded_assets(kSampleAssetTable);
@@ -49,8 +51,8 @@ TEST(EmbeddedAssets, IterGivesEveryKeyOnceWithItsStoredStreamInPlace) {
 TEST(EmbeddedAssets, KeysMatchExactlyOrNotAtAll) {
   const auto assets = make_embedded_assets(kSampleAssetTable);
   for (const std::string_view key :
-       {"/INDEX.HTML", "index.html", "/index.html/", "//index.html", "/assets", "/assets/",
-        "", "/", "/index.htm", "/index.html ", "/docs/cafe.txt"}) {
+       {"/INDEX.HTML", "index.html", "/index.html/", "//index.html", "/assets", "/assets/", "", "/",
+        "/index.htm", "/index.html ", "/docs/cafe.txt"}) {
     EXPECT_FALSE(assets->get(key).has_value()) << '"' << key << '"';
   }
   EXPECT_TRUE(assets->get("/docs/café.txt").has_value());
@@ -64,23 +66,24 @@ TEST(EmbeddedAssets, CspHashesGiveTheScriptHashThenThePageOwnSources) {
   EXPECT_EQ(assets->csp_hashes("/nowhere.html"), std::vector<std::string>{bundle});
   // The inline style and the inline module script, in document order; neither the commented-out
   // script nor the one that loads a file.
-  EXPECT_EQ(assets->csp_hashes("/about.html"),
-            (std::vector<std::string>{bundle, "'sha256-0TMpfEj2LkWOv+XBgRIFgi7ZYdgNphhx8X0e9e+57GI='",
-                                      "'sha256-miLc06+o2bvaELd+n6i9CDTfD/PjJjH8dqZN4XVA+d0='"}));
+  EXPECT_EQ(
+      assets->csp_hashes("/about.html"),
+      (std::vector<std::string>{bundle, "'sha256-0TMpfEj2LkWOv+XBgRIFgi7ZYdgNphhx8X0e9e+57GI='",
+                                "'sha256-miLc06+o2bvaELd+n6i9CDTfD/PjJjH8dqZN4XVA+d0='"}));
 }
 
 TEST(EmbeddedAssets, DamagedStreamsGiveNone) {
   const auto good = sample_stream("/assets/index-Sm4pLe01.js");
   std::vector<std::uint8_t> flipped(good.begin(), good.end());
   for (std::size_t i = flipped.size() / 4; i < flipped.size() / 2; ++i) flipped[i] ^= 0x5A;
-  const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  const std::vector<std::uint8_t> cut(good.begin(),
+                                      good.begin() + static_cast<long>(good.size() / 2));
   std::vector<std::uint8_t> trailing(good.begin(), good.end());
   trailing.push_back(0);
   const std::vector<std::uint8_t> text = bytes_of("plain text, never compressed");
 
-  const AssetEntry entries[] = {
-      {"/cut.js", cut},  {"/empty.js", {}}, {"/flipped.js", flipped}, {"/good.js", good},
-      {"/text.js", text}, {"/trailing.js", trailing}};
+  const AssetEntry entries[] = {{"/cut.js", cut},   {"/empty.js", {}},  {"/flipped.js", flipped},
+                                {"/good.js", good}, {"/text.js", text}, {"/trailing.js", trailing}};
   const AssetTable table{entries, {}, {}};
   const auto assets = make_embedded_assets(table);
   for (const std::string_view key :

@@ -31,7 +31,8 @@ TEST(ServingTheSampleTable, RequestsGetTheirFileWithItsType) {
       {"varnu://localhost", "/index.html", "text/html"},
       {"varnu://localhost/", "/index.html", "text/html"},
       {"varnu://localhost/index.html", "/index.html", "text/html"},
-      {"varnu://localhost/assets/index-Sm4pLe01.js", "/assets/index-Sm4pLe01.js", "text/javascript"},
+      {"varnu://localhost/assets/index-Sm4pLe01.js", "/assets/index-Sm4pLe01.js",
+       "text/javascript"},
       {"varnu://localhost/assets/index-Sm4pLe02.css", "/assets/index-Sm4pLe02.css", "text/css"},
       {"varnu://localhost/assets/remixicon-Sm4pLe04.woff2?t=1590207869815",
        "/assets/remixicon-Sm4pLe04.woff2", "application/font-woff"},
@@ -66,10 +67,10 @@ TEST(ServingTheSampleTable, ADamagedFileFallsBackToTheEntryPage) {
   ASSERT_TRUE(response.has_value());
   EXPECT_EQ(response->body, test::read_sample_dist().at("/index.html"));
   EXPECT_EQ(response->mime_type, "text/html");
-  EXPECT_EQ(log.lines, (std::vector<std::string>{
-                           "4|Asset `app.js` not found; fallback to app.js.html",
-                           "4|Asset `app.js` not found; fallback to app.js/index.html",
-                           "4|Asset `app.js` not found; fallback to index.html"}));
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"4|Asset `app.js` not found; fallback to app.js.html",
+                                      "4|Asset `app.js` not found; fallback to app.js/index.html",
+                                      "4|Asset `app.js` not found; fallback to index.html"}));
 }
 
 TEST(ServingTheSampleTable, ADamagedEntryPageFailsTheRequestWithAnError) {
