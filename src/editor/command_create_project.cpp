@@ -1,3 +1,4 @@
+#include "src/editor/command_target.hpp"
 #include "src/editor/commands.hpp"
 #include "src/git/init.hpp"
 #include "src/git/utils.hpp"
@@ -5,7 +6,7 @@
 
 namespace varnu::editor {
 namespace {
-constexpr std::string_view kTarget = "varnu_lib::editor::command";
+constexpr std::string_view kTarget = kCommandTarget;
 }
 
 std::string create_project() {
