@@ -15,4 +15,10 @@ namespace varnu::git {
 // workspace folder; answers the folder's path.
 std::expected<std::string, CommandError> git_init(std::string_view runner);
 
+// Clones `repo_url` into a new workspace folder on the blocking pool; answers `repo_url` itself.
+std::expected<std::string, CommandError> git_clone(shell::Runtime& runtime, std::string repo_url);
+
+// Clones `repo_url` into a new workspace folder on the calling thread.
+std::expected<void, CommandError> ssh_clone(std::string repo_url);
+
 }  // namespace varnu::git
