@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "src/manifest/capability.hpp"
+#include "src/manifest/embedded_assets.hpp"
 #include "src/manifest/settings.hpp"
 
 namespace varnu::manifest {
@@ -78,6 +79,7 @@ shell::AppContext build_app_context() {
                      std::string(kDescription), std::string(kShortName)};
   context.default_window_icon = {default_window_icon_pixels(), 32, 32};
   context.authority = make_command_authority();
+  context.assets = make_embedded_assets();
   return context;
 }
 

@@ -23,7 +23,8 @@ bool test_commands(AppHandle& app, Invocation& invocation) {
     throw std::runtime_error("boom");
   } else if (name == "forgets_to_answer") {
   } else if (name == "later") {
-    app.runtime().spawn([reply = std::move(invocation.reply)]() mutable { reply.resolve("done"); });
+    auto reply = std::make_shared<Reply>(std::move(invocation.reply));
+    app.runtime().spawn([reply] { reply->resolve("done"); });
   } else {
     return false;
   }

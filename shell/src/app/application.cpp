@@ -62,11 +62,11 @@ void Application::deliver(const std::string& event, const Json& payload) {
   }
 }
 
-void Application::run_on_main(std::move_only_function<void()> work) {
+void Application::run_on_main(std::function<void()> work) {
   if (frontend_ == nullptr) return;  // no window system yet: nothing to hop onto
   // The work may be queued after the application ended (a late task); it then does nothing.
   std::weak_ptr<Application*> alive = self_;
-  frontend_->run_on_main([alive = std::move(alive), work = std::move(work)]() mutable {
+  frontend_->run_on_main([alive = std::move(alive), work = std::move(work)] {
     if (alive.lock()) work();
   });
 }

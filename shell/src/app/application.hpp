@@ -45,7 +45,7 @@ class Application final : public AppHandle {
   std::expected<std::filesystem::path, std::string> app_data_dir() const override;
   std::expected<std::filesystem::path, std::string> app_log_dir() const override;
   void emit(std::string_view event, Json payload) override;
-  void run_on_main(std::move_only_function<void()> work) override;
+  void run_on_main(std::function<void()> work) override;
   std::expected<void, std::string> register_plugin(std::unique_ptr<Plugin> plugin) override;
 
  protected:

@@ -17,7 +17,7 @@ class Frontend {
   virtual ~Frontend() = default;
   virtual Desktop& desktop() = 0;
   // Callable from any thread; `work` runs on the main thread.
-  virtual void run_on_main(std::move_only_function<void()> work) = 0;
+  virtual void run_on_main(std::function<void()> work) = 0;
   // Main thread: puts `script` into every page loaded from now on.
   virtual void add_start_script(const std::string& script) = 0;
   // Main thread: calls window.__varnu.__dispatch(handler, event) in the web view's page.

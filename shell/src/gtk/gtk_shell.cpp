@@ -234,7 +234,7 @@ GtkWindow* GtkShell::window(std::string_view label) const {
   return slot == nullptr ? nullptr : GTK_WINDOW(slot->window);
 }
 
-void GtkShell::run_on_main(std::move_only_function<void()> work) {
+void GtkShell::run_on_main(std::function<void()> work) {
   post_to_main(std::move(work));
 }
 

@@ -37,7 +37,7 @@ class GtkShell final : public Frontend {
 
   // Frontend
   Desktop& desktop() override { return desktop_; }
-  void run_on_main(std::move_only_function<void()> work) override;
+  void run_on_main(std::function<void()> work) override;
   void add_start_script(const std::string& script) override;
   void dispatch_to_page(std::string_view webview_label, std::uint32_t handler,
                         const Json& event) override;

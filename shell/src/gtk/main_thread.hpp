@@ -6,6 +6,6 @@
 
 namespace varnu::shell::gtk {
 
-void post_to_main(std::move_only_function<void()> work);
+void post_to_main(std::function<void()> work);
 
 }  // namespace varnu::shell::gtk

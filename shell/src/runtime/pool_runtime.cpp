@@ -32,16 +32,16 @@ PoolRuntime::~PoolRuntime() {
   join();
 }
 
-void PoolRuntime::spawn(std::move_only_function<void()> task) {
+void PoolRuntime::spawn(std::function<void()> task) {
   post(workers_, worker_threads(), std::move(task));
 }
 
-void PoolRuntime::spawn_blocking(std::move_only_function<void()> task) {
+void PoolRuntime::spawn_blocking(std::function<void()> task) {
   post(blocking_, blocking_threads(), std::move(task));
 }
 
 void PoolRuntime::post(std::unique_ptr<boost::asio::thread_pool>& pool, std::size_t threads,
-                       std::move_only_function<void()> task) {
+                       std::function<void()> task) {
   boost::asio::thread_pool* target = nullptr;
   {
     std::lock_guard lock(mutex_);

@@ -22,8 +22,8 @@ class PoolRuntime final : public Runtime {
   PoolRuntime(const PoolRuntime&) = delete;
   PoolRuntime& operator=(const PoolRuntime&) = delete;
 
-  void spawn(std::move_only_function<void()> task) override;
-  void spawn_blocking(std::move_only_function<void()> task) override;
+  void spawn(std::function<void()> task) override;
+  void spawn_blocking(std::function<void()> task) override;
 
   // Tasks queued or running on either pool.
   int pending() const { return pending_.load(); }
@@ -33,7 +33,7 @@ class PoolRuntime final : public Runtime {
 
  private:
   void post(std::unique_ptr<boost::asio::thread_pool>& pool, std::size_t threads,
-            std::move_only_function<void()> task);
+            std::function<void()> task);
 
   std::mutex mutex_;
   std::unique_ptr<boost::asio::thread_pool> workers_;

@@ -48,7 +48,7 @@ class AppHandle {
   virtual void emit(std::string_view event, Json payload) = 0;
 
   // Runs `work` on the main thread (later, when called from it).
-  virtual void run_on_main(std::move_only_function<void()> work) = 0;
+  virtual void run_on_main(std::function<void()> work) = 0;
 
   // Registers and starts a plugin on the running application.
   virtual std::expected<void, std::string> register_plugin(std::unique_ptr<Plugin> plugin) = 0;

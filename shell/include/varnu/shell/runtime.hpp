@@ -1,7 +1,7 @@
 #pragma once
 // The asynchronous runtime: a worker pool for command tasks and a blocking pool for long work
 // (git clones and pushes). Work handed to either must not touch GTK or WebKit; answers go back
-// through a Reply or AppHandle::run_on_main. Tasks may own move-only values such as a Reply.
+// through a Reply or AppHandle::run_on_main.
 
 #include <functional>
 #include <future>
@@ -12,8 +12,8 @@ namespace varnu::shell {
 class Runtime {
  public:
   virtual ~Runtime() = default;
-  virtual void spawn(std::move_only_function<void()> task) = 0;
-  virtual void spawn_blocking(std::move_only_function<void()> task) = 0;
+  virtual void spawn(std::function<void()> task) = 0;
+  virtual void spawn_blocking(std::function<void()> task) = 0;
 
   // Runs `work` on the blocking pool; the future carries its result or the exception it threw.
   template <typename F>
