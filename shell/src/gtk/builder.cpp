@@ -1,5 +1,8 @@
 #include <gtk/gtk.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <vector>
 
@@ -8,6 +11,22 @@
 #include "varnu/shell/app.hpp"
 
 namespace varnu::shell {
+namespace {
+
+// A launcher may start the program with standard input, output or error closed; the next file
+// opened (the log file) would then take that number and receive whatever a library prints.
+void fill_closed_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    const int null_fd = ::open("/dev/null", O_RDWR);
+    if (null_fd >= 0 && null_fd != fd) {
+      ::dup2(null_fd, fd);
+      ::close(null_fd);
+    }
+  }
+}
+
+}  // namespace
 
 struct Builder::Parts {
   std::vector<std::unique_ptr<Plugin>> plugins;
@@ -37,6 +56,7 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 
 std::expected<int, RunError> Builder::run(AppContext context) && {
   using Stage = RunError::Stage;
+  fill_closed_standard_descriptors();
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(RunError{Stage::Build, "cannot open a display for the window"});
   }
