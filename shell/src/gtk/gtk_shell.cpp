@@ -12,6 +12,7 @@
 #include "gtk/page_reply.hpp"
 #include "gtk/schemes.hpp"
 #include "origin/app_origin.hpp"
+#include "varnu/log/log.hpp"
 #include "varnu/shell/paths.hpp"
 
 namespace varnu::shell::gtk {
@@ -27,6 +28,7 @@ struct WindowSlot {
 namespace {
 
 constexpr const char* kBridgeHandler = "varnu";
+constexpr std::string_view kWebviewTarget = "varnu_shell::webview";
 
 // WebKit's own data (caches, storage) lives in the cache folder, never in the application data
 // folder, whose sub-folders are the user's repositories. Without a cache folder it stays in memory.
@@ -93,9 +95,19 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
   }
 }
 
-void on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer data) {
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto& slot = *static_cast<WindowSlot*>(data);
   if (event == WEBKIT_LOAD_COMMITTED) slot.shell->app().page_loaded(slot.label);
+  if (event == WEBKIT_LOAD_FINISHED) {
+    const char* uri = webkit_web_view_get_uri(view);
+    log::debug(kWebviewTarget, "Page loaded: {}", uri != nullptr ? uri : "");
+  }
+}
+
+gboolean on_load_failed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/, gchar* uri,
+                        GError* error, gpointer /*data*/) {
+  log::error(kWebviewTarget, "Page failed to load: {}: {}", uri, error->message);
+  return FALSE;
 }
 
 // window.close() and WebDriver's "close window" ask the view to close: close its window.
@@ -171,6 +183,7 @@ std::expected<void, std::string> GtkShell::open_window(const WindowConfig& confi
   webkit_settings_set_enable_developer_extras(settings, config.devtools);
   g_signal_connect(slot->view, "decide-policy", G_CALLBACK(on_decide_policy), slot.get());
   g_signal_connect(slot->view, "load-changed", G_CALLBACK(on_load_changed), slot.get());
+  g_signal_connect(slot->view, "load-failed", G_CALLBACK(on_load_failed), slot.get());
   g_signal_connect(slot->view, "close", G_CALLBACK(on_view_close), slot.get());
 
   slot->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
