@@ -67,7 +67,7 @@ std::filesystem::path DesktopApp::screenshot(const std::string& name) const {
     const done = arguments[arguments.length - 1];
     requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300)));
   )JS");
-  const auto file = artifacts_dir() / (name + ".png");
+  auto file = artifacts_dir() / (name + ".png");
   EXPECT_TRUE(session_->screenshot(file)) << "no screenshot " << file;
   return file;
 }
