@@ -1,0 +1,48 @@
+import { Button } from "@radix-ui/themes";
+import { errorText } from "../bridge/errorText";
+import * as log from "../bridge/log";
+import { Card, ListHeading, ListSeparator, ScrollList } from "../common/CardList";
+import { LOADING, useLoad } from "../common/loadState";
+import { TurningLoading } from "../common/Notices";
+import type { Repository } from "../state/records";
+import { getListRepositories } from "./commands";
+import { repositoryDisplayName } from "./displayName";
+import { RepoBadge } from "./RepoBadge";
+import { RepositoryActions } from "./RepositoryActions";
+
+async function listRepositories(): Promise<Repository[]> {
+  try {
+    return await getListRepositories();
+  } catch (failure) {
+    log.error(`Failed to get repositories: ${errorText(failure)}`);
+    return [];
+  }
+}
+
+export function RepositoryList({ callback }: { callback(repository: Repository): void }) {
+  const { state, value: repositories, reload } = useLoad(listRepositories, []);
+  if (state === LOADING) return <TurningLoading />;
+  if (repositories.length === 0) return <RepositoryActions onCreated={reload} />;
+  return (
+    <div>
+      <ListHeading>Repositories</ListHeading>
+      <RepositoryActions onCreated={reload} />
+      <ListSeparator />
+      <ScrollList label="Repositories">
+        {repositories.map((repository) => (
+          <Card key={repository.path}>
+            <Button
+              variant="ghost"
+              size="1"
+              className="flex-1 justify-start text-left text-[12px] hover:text-white"
+              onClick={() => callback(repository)}
+            >
+              {repositoryDisplayName(repository)}
+            </Button>
+            <RepoBadge runner={repository.runner} />
+          </Card>
+        ))}
+      </ScrollList>
+    </div>
+  );
+}
