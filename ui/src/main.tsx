@@ -1,7 +1,7 @@
 import ReactDOM from "react-dom/client";
-import "./styles.css";
 import "@radix-ui/themes/styles.css";
 import "remixicon/fonts/remixicon.css";
+import "./styles.css";
 import { Theme } from "@radix-ui/themes";
 import { AppFrame } from "./frame/AppFrame";
 

@@ -6,6 +6,6 @@ export interface DeployPanelProps {
 }
 
 /** The Deploy panel's place in the frame; its views arrive with the deployment work. */
-export function DeployPanel(_props: DeployPanelProps) {
-  return <div className="flex-1 bg-[#030712] p-2" data-panel="run-deploy" />;
+export function DeployPanel({ selectedProject }: DeployPanelProps) {
+  return <div className="flex-1 bg-[#030712] p-2" data-panel="run-deploy" data-project-id={selectedProject?.id} />;
 }

@@ -62,11 +62,11 @@ export function Sidebar({ expanded, setExpanded, onRepositoryChosen }: SidebarPr
   };
 
   return (
-    <div className="flex h-full flex-row bg-darken">
+    <div className="flex h-full shrink-0 flex-row bg-darken">
       <ActivityBar active={active} onSelect={select} />
       <aside
         aria-label="Side panel"
-        className="flex h-full flex-col overflow-hidden border-r border-primary bg-darken transition-[width] duration-100"
+        className="flex h-full shrink-0 flex-col overflow-hidden border-r border-primary bg-darken transition-[width] duration-100"
         style={{ width: expanded ? 256 : 0 }}
       >
         {expanded && (

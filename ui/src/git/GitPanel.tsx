@@ -15,6 +15,9 @@ export interface GitPanelProps {
 
 type Tab = "repos" | "history" | "projects";
 
+// Inactive tab bodies stay in the document, hidden and empty; only the open one lays out.
+const TAB_BODY = "min-h-0 flex-1 flex-col data-[state=active]:flex";
+
 export function GitPanel({ selectedRepository, callback }: GitPanelProps) {
   const { loggedIn, accessToken, user } = useAccount();
   const [shown, setShown] = useState(selectedRepository);
@@ -34,18 +37,18 @@ export function GitPanel({ selectedRepository, callback }: GitPanelProps) {
         <Tabs.Trigger value="history">{shown ? repositoryDisplayName(shown) : "N/A"}</Tabs.Trigger>
         {loggedIn && <Tabs.Trigger value="projects">Projects</Tabs.Trigger>}
       </Tabs.List>
-      <Tabs.Content value="repos" className="flex min-h-0 flex-1 flex-col">
+      <Tabs.Content value="repos" className={TAB_BODY}>
         <PanelBody>
           <RepositoryList callback={choose} />
         </PanelBody>
       </Tabs.Content>
-      <Tabs.Content value="history" className="flex min-h-0 flex-1 flex-col">
+      <Tabs.Content value="history" className={TAB_BODY}>
         <PanelBody>
           <RepositoryHistory repository={shown} />
         </PanelBody>
       </Tabs.Content>
       {loggedIn && (
-        <Tabs.Content value="projects" className="flex min-h-0 flex-1 flex-col">
+        <Tabs.Content value="projects" className={TAB_BODY}>
           <PanelBody>{accessToken !== undefined && user !== undefined && <ProjectList />}</PanelBody>
         </Tabs.Content>
       )}
