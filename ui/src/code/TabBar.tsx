@@ -28,6 +28,7 @@ export function TabBar() {
           <div
             key={id}
             role="tab"
+            aria-label={name}
             aria-selected={isSelected}
             onClick={() => setSelect(id)}
             className={`flex shrink-0 flex-row items-center gap-2 px-3 py-1.5 text-sm text-[#6b7280] hover:text-[#9ca3af] ${isSelected ? "" : "bg-[#1a1d21]"}`}
