@@ -111,4 +111,19 @@ describe("Explorer", () => {
     await broken.page.getByText("Error loading repository").waitFor();
     await broken.close();
   });
+
+  test("names holding markup are shown as text", async () => {
+    const markup = "<img src=x onerror=window.__pwned=1>";
+    const varnu = await VarnuPage.open(browser(), {
+      repositories: [{ ...REPO, name: markup, path: `${ROOT}` }],
+      files: { [`${ROOT}/${markup}.txt`]: "x" },
+    });
+    await varnu.page.getByRole("button", { name: markup }).click();
+    await varnu.sidePanel().getByText(`${markup}.txt`, { exact: true }).waitFor();
+    await treeRow(varnu, `${ROOT}/${markup}.txt`).click();
+    await varnu.page.getByRole("tab", { name: `${markup}.txt` }).waitFor();
+    expect(await varnu.page.locator('img[src="x"]').count()).toBe(0);
+    expect(await varnu.page.evaluate(() => (window as unknown as { __pwned?: number }).__pwned)).toBeUndefined();
+    await varnu.close();
+  });
 });
