@@ -1,7 +1,6 @@
-import { Button } from "@radix-ui/themes";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
-import { Card, ListHeading, ListSeparator, ScrollList } from "../common/CardList";
+import { ListHeading, ListSeparator, ScrollList } from "../common/CardList";
 import { FAILED, LOADED, LOADING, useLoad } from "../common/loadState";
 import { TurningLoading } from "../common/Notices";
 import { ExclamationCircleIcon } from "../icons/ExclamationCircleIcon";
@@ -9,7 +8,7 @@ import { useAccount } from "../state/AccountProvider";
 import { useEnvironment } from "../state/EnvironmentProvider";
 import type { Project } from "../state/records";
 import { cloneProject, getListProjects } from "./commands";
-import { RepoBadge } from "./RepoBadge";
+import { RunnerCard } from "./RunnerCard";
 
 export function ProjectList() {
   const { current } = useEnvironment();
@@ -50,17 +49,7 @@ export function ProjectList() {
       <ListSeparator />
       <ScrollList label="Projects">
         {projects.map((project) => (
-          <Card key={project.id}>
-            <Button
-              variant="ghost"
-              size="1"
-              className="flex-1 justify-start text-left text-[12px] hover:text-white"
-              onClick={() => void clone(project)}
-            >
-              {project.name}
-            </Button>
-            <RepoBadge runner={project.runner} />
-          </Card>
+          <RunnerCard key={project.id} label={project.name} runner={project.runner} onPress={() => void clone(project)} />
         ))}
       </ScrollList>
     </div>

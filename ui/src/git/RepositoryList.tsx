@@ -1,14 +1,13 @@
-import { Button } from "@radix-ui/themes";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
-import { Card, ListHeading, ListSeparator, ScrollList } from "../common/CardList";
+import { ListHeading, ListSeparator, ScrollList } from "../common/CardList";
 import { LOADING, useLoad } from "../common/loadState";
 import { TurningLoading } from "../common/Notices";
 import type { Repository } from "../state/records";
 import { getListRepositories } from "./commands";
 import { repositoryDisplayName } from "./displayName";
-import { RepoBadge } from "./RepoBadge";
 import { RepositoryActions } from "./RepositoryActions";
+import { RunnerCard } from "./RunnerCard";
 
 async function listRepositories(): Promise<Repository[]> {
   try {
@@ -30,17 +29,12 @@ export function RepositoryList({ callback }: { callback(repository: Repository):
       <ListSeparator />
       <ScrollList label="Repositories">
         {repositories.map((repository) => (
-          <Card key={repository.path}>
-            <Button
-              variant="ghost"
-              size="1"
-              className="flex-1 justify-start text-left text-[12px] hover:text-white"
-              onClick={() => callback(repository)}
-            >
-              {repositoryDisplayName(repository)}
-            </Button>
-            <RepoBadge runner={repository.runner} />
-          </Card>
+          <RunnerCard
+            key={repository.path}
+            label={repositoryDisplayName(repository)}
+            runner={repository.runner}
+            onPress={() => callback(repository)}
+          />
         ))}
       </ScrollList>
     </div>

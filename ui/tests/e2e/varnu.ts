@@ -2,15 +2,8 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, inject } from "vitest";
+import type { Repository } from "../../src/state/records";
 import { openBrowser, type Browser } from "./browser";
-
-export interface Repository {
-  is_zentrova_project: boolean;
-  short_name: string;
-  name: string;
-  path: string;
-  runner: number;
-}
 
 type Scripted = { value: unknown; delay?: number } | { error: unknown; delay?: number };
 
