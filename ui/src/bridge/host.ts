@@ -4,6 +4,8 @@ export interface VarnuHost {
   transformCallback(fn: (payload: unknown) => void, once?: boolean): number;
   unregisterCallback(id: number): void;
   convertFileSrc(path: string): string;
+  /** Facts about the system the shell runs on. */
+  os?: { family?: string };
 }
 
 declare global {

@@ -1,9 +1,10 @@
 import { invoke } from "../bridge/command";
+import { host } from "../bridge/host";
 import type { FileEntry } from "../state/records";
 import { parseListing, registerListing } from "./listing";
 
 function backslashIsSeparator(): boolean {
-  return (window.__varnu as { os?: { family?: string } } | undefined)?.os?.family === "windows";
+  return host().os?.family === "windows";
 }
 
 /** Lists a folder; fails when the call is refused or the answer is not JSON. */

@@ -1,6 +1,6 @@
 import { Dialog, Select } from "@radix-ui/themes";
 import { RUNNERS } from "../state/records";
-import { DialogButtons, ModalContent } from "./CloneDialog";
+import { DialogButtons, ModalContent } from "../common/Modal";
 
 export interface NewProjectDialogProps {
   open: boolean;

@@ -32,6 +32,7 @@ describe("log location from a call stack", () => {
     ["desktop web view, named", `debug@${url}:12:345\nreadEnvironment@${url}:40:12\n@${url}:1:2`, `readEnvironment@${url}:40:12`],
     ["desktop web view, unnamed", `debug@${url}:12:345\n@${url}:41:7\nglobal code@${url}:1:2`, `<anonymous>@${url}:41:7`],
     ["desktop web view, bare position", `debug@${url}:12:345\n${url}:41:7`, `<anonymous>@${url}:41:7`],
+    ["desktop web view, async function", `debug@${url}:2:35\nasyncOne@${url}:10:52`, `asyncOne@${url}:10:52`],
     ["desktop web view, native frames skipped", `debug@${url}:12:345\nforEach@[native code]\nlist@${url}:9:9`, `list@${url}:9:9`],
     ["Chromium, named", `Error\n    at debug (${http}:12:345)\n    at readEnvironment (${http}:40:12)`, `readEnvironment@${http}:40:12`],
     ["Chromium, method", `Error\n    at debug (${http}:1:1)\n    at Object.onClick [as click] (${http}:7:8)`, `Object.onClick [as click]@${http}:7:8`],
