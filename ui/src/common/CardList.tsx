@@ -6,7 +6,7 @@ export const LIST_HEIGHT = "calc(100vh - 160px)";
 
 export function ListHeading({ children }: { children: ReactNode }) {
   return (
-    <Text as="div" size="2" weight="bold" className="mb-2 text-[#f3f4f6]">
+    <Text as="div" size="3" weight="bold" className="mb-2 text-[#f3f4f6]">
       {children}
     </Text>
   );
