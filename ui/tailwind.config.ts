@@ -1,0 +1,17 @@
+import type { Config } from "tailwindcss";
+
+export default {
+  content: ["./index.html", "./src/**/*.{ts,tsx}"],
+  // The component kit brings its own reset; the framework's would fight it.
+  corePlugins: { preflight: false },
+  theme: {
+    extend: {
+      colors: {
+        primary: "#fe6d36",
+        secondary: "#2e3235",
+        darken: "#1a1d21",
+      },
+    },
+  },
+  plugins: [],
+} satisfies Config;
