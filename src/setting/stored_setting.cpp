@@ -3,7 +3,8 @@
 #include <fmt/format.h>
 
 #include "varnu/shell/json_read.hpp"
-#include "src/lib/uuid.hpp"
+#include "src/git/text.hpp"
+#include "src/git/uuid.hpp"
 
 namespace varnu::setting {
 namespace {
@@ -25,10 +26,6 @@ std::expected<StoredSetting, std::string> from_fields(const nlohmann::json* id,
   return StoredSetting{std::move(*id_text), *flag, std::move(*key)};
 }
 
-std::string quoted(const std::string& text) {
-  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 const nlohmann::json* member(const nlohmann::json& object, const char* name) {
   auto found = object.find(name);
   return found == object.end() ? nullptr : &*found;
@@ -36,7 +33,7 @@ const nlohmann::json* member(const nlohmann::json& object, const char* name) {
 
 }  // namespace
 
-StoredSetting new_stored_setting() { return StoredSetting{new_uuid_v4(), true, std::nullopt}; }
+StoredSetting new_stored_setting() { return StoredSetting{git::uuid_text(git::random_uuid_v4()), true, std::nullopt}; }
 
 std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::json& value) {
   if (value.is_object()) {
@@ -66,9 +63,9 @@ nlohmann::ordered_json to_json(const StoredSetting& setting) {
 
 std::string debug_text(const StoredSetting& setting) {
   const std::string key =
-      setting.ssh_key ? fmt::format("Some({})", quoted(*setting.ssh_key)) : "None";
+      setting.ssh_key ? fmt::format("Some({})", git::debug_quoted(*setting.ssh_key)) : "None";
   return fmt::format("StoredSetting {{ id: {}, haptic_feedback: {}, ssh_key: {} }}",
-                     quoted(setting.id), setting.haptic_feedback, key);
+                     git::debug_quoted(setting.id), setting.haptic_feedback, key);
 }
 
 }  // namespace varnu::setting
