@@ -53,7 +53,7 @@ describe("repository list", () => {
 describe("Clone dialog", () => {
   test("required, invalid, failure and retry of the kept URL", async () => {
     const varnu = await VarnuPage.open(browser(), {
-      answers: { git_clone: [{ error: { GitError: "could not resolve host" }, delay: 200 }, { value: null }] },
+      answers: { git_clone: [{ error: { GitError: "could not resolve host" }, hold: true }, { value: null }] },
     });
     const { page } = varnu;
     let dialog = await cloneDialog(varnu);
@@ -77,6 +77,7 @@ describe("Clone dialog", () => {
     await dialog.getByRole("button", { name: "Clone" }).click();
     await page.getByLabel("Working").waitFor();
     await dialog.waitFor({ state: "hidden" });
+    await expect.poll(() => varnu.release("git_clone")).toBe(1);
 
     dialog = page.getByRole("dialog", { name: "Git URL" });
     await dialog.getByText("Failed to clone repository.").waitFor();

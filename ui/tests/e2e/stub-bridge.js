@@ -1,7 +1,8 @@
 // A scripted stand-in for the desktop shell's bridge, injected before the page's own script.
 // It keeps stores, a small file tree and the workspace in memory, records every call, and
 // answers like the back end does; `window.__stubConfig` (set by an earlier init script)
-// seeds it, and `answers[cmd]` queues scripted answers ({value} | {error}, optional delay).
+// seeds it, and `answers[cmd]` queues scripted answers ({value} | {error}, optional delay, or
+// hold: true to wait until the test calls __stub.release(cmd)).
 (() => {
   const config = window.__stubConfig || {};
   const calls = [];
@@ -22,6 +23,9 @@
   const listeners = [];
 
   const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+  const held = new Map();
+  const holdUntilReleased = (cmd) =>
+    new Promise((done) => held.set(cmd, [...(held.get(cmd) || []), done]));
 
   function isFolder(path) {
     const prefix = path.endsWith("/") ? path : path + "/";
@@ -119,6 +123,7 @@
     calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
     const scripted = (answers[cmd] || []).shift();
     if (scripted && scripted.delay) await sleep(scripted.delay);
+    if (scripted && scripted.hold) await holdUntilReleased(cmd);
     if (scripted && "error" in scripted) throw scripted.error;
     if (scripted && "value" in scripted) return scripted.value;
     const handler = handlers[cmd];
@@ -152,6 +157,12 @@
     stores,
     files,
     answers,
+    release(cmd) {
+      const waiting = held.get(cmd) || [];
+      held.delete(cmd);
+      for (const done of waiting) done();
+      return waiting.length;
+    },
     script(cmd, ...entries) {
       (answers[cmd] = answers[cmd] || []).push(...entries);
     },

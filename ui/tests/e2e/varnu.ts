@@ -5,7 +5,8 @@ import { afterAll, beforeAll, expect, inject } from "vitest";
 import type { Repository } from "../../src/state/records";
 import { openBrowser, type Browser } from "./browser";
 
-type Scripted = { value: unknown; delay?: number } | { error: unknown; delay?: number };
+type Timing = { delay?: number; hold?: boolean };
+type Scripted = ({ value: unknown } | { error: unknown }) & Timing;
 
 export interface StubConfig {
   stores?: Record<string, Record<string, unknown>>;
@@ -73,6 +74,11 @@ export class VarnuPage {
 
   async callsOf(cmd: string): Promise<Call[]> {
     return (await this.calls()).filter((call) => call.cmd === cmd);
+  }
+
+  // Answers the held calls of a command; how many were waiting.
+  release(cmd: string): Promise<number> {
+    return this.page.evaluate((c) => (window as unknown as { __stub: { release(c: string): number } }).__stub.release(c), cmd);
   }
 
   logs(): Promise<LogLine[]> {

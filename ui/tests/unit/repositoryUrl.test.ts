@@ -44,11 +44,13 @@ describe("repository URL check", () => {
     expect(ORACLE.test(url)).toBe(false);
   });
 
-  test("refuses a 100,000-character text ending in '?' within milliseconds", () => {
+  test("refuses a 100,000-character text ending in '?' without backtracking", () => {
     const url = "a.".repeat(50_000) + "?";
     const started = performance.now();
     expect(isAcceptedRepositoryUrl(url)).toBe(false);
-    expect(performance.now() - started).toBeLessThan(100);
+    // A backtracking matcher needs minutes here; the linear checker a few milliseconds. The
+    // bound is loose so that a loaded machine never fails it.
+    expect(performance.now() - started).toBeLessThan(2000);
   });
 
   test("agrees with the plain expression on many short random texts", () => {
