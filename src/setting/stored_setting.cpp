@@ -12,9 +12,9 @@ namespace {
 constexpr std::string_view kDescription = "struct StoredSetting";
 constexpr std::size_t kFieldCount = 3;
 
-std::expected<StoredSetting, std::string> from_fields(const nlohmann::json* id,
-                                                      const nlohmann::json* haptic_feedback,
-                                                      const nlohmann::json* ssh_key) {
+std::expected<StoredSetting, std::string> from_fields(const nlohmann::ordered_json* id,
+                                                      const nlohmann::ordered_json* haptic_feedback,
+                                                      const nlohmann::ordered_json* ssh_key) {
   if (id == nullptr) return std::unexpected(shell::json_read::missing_field("id"));
   auto id_text = shell::json_read::string(*id);
   if (!id_text) return std::unexpected(id_text.error());
@@ -26,7 +26,7 @@ std::expected<StoredSetting, std::string> from_fields(const nlohmann::json* id,
   return StoredSetting{std::move(*id_text), *flag, std::move(*key)};
 }
 
-const nlohmann::json* member(const nlohmann::json& object, const char* name) {
+const nlohmann::ordered_json* member(const nlohmann::ordered_json& object, const char* name) {
   auto found = object.find(name);
   return found == object.end() ? nullptr : &*found;
 }
@@ -35,7 +35,7 @@ const nlohmann::json* member(const nlohmann::json& object, const char* name) {
 
 StoredSetting new_stored_setting() { return StoredSetting{git::uuid_text(git::random_uuid_v4()), true, std::nullopt}; }
 
-std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::json& value) {
+std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::ordered_json& value) {
   if (value.is_object()) {
     return from_fields(member(value, "id"), member(value, "haptic_feedback"),
                        member(value, "ssh_key"));
