@@ -33,8 +33,8 @@ class FileDescriptor {
   int fd_;
 };
 
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
+// The text's JSON string content, without the quotes.
+void append_json_escaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '"':
@@ -66,7 +66,6 @@ void append_json_string(std::string& out, std::string_view text) {
         }
     }
   }
-  out += '"';
 }
 
 // "directory" only for a real folder; a link to one, like any other entry, is a "file".
@@ -96,21 +95,24 @@ std::expected<std::string, std::string> list_folder(std::string_view folder_path
   std::fflush(stdout);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return std::unexpected(std::strerror(errno));
+  // The folder's part of every entry's path is escaped once.
+  std::string escaped_folder;
+  append_json_escaped(escaped_folder, folder_path);
   std::string json = "[";
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view raw = entry->d_name;
     if (raw == "." || raw == "..") continue;
     const std::string_view name = git::is_valid_utf8(raw) ? raw : "ERROR";
-    if (json.size() > 1) json += ',';
-    json += "{\"name\":";
-    append_json_string(json, name);
-    json += is_directory_entry(::dirfd(dir), *entry) ? R"(,"kind":"directory","path":)"
-                                                     : R"(,"kind":"file","path":)";
-    std::string path(folder_path);
-    path += name;
-    append_json_string(json, path);
-    json += '}';
+    const std::size_t name_start = json.size() + (json.size() > 1 ? 10 : 9);
+    json += json.size() > 1 ? ",{\"name\":\"" : "{\"name\":\"";
+    append_json_escaped(json, name);
+    const std::size_t name_end = json.size();
+    json += is_directory_entry(::dirfd(dir), *entry) ? R"(","kind":"directory","path":")"
+                                                     : R"(","kind":"file","path":")";
+    json += escaped_folder;
+    json.append(json, name_start, name_end - name_start);
+    json += "\"}";
   }
   const int read_error = errno;
   ::closedir(dir);

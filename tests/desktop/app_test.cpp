@@ -7,14 +7,22 @@ namespace {
 
 TEST(Desktop, ThePageComesFromTheEmbeddedAssetsAndItsModuleScriptRuns) {
   DesktopApp app(varnu_binary());
-  const Json page = app.run(R"JS(
-    const module = document.querySelector('script[type="module"]');
-    return {
-      url: location.href,
-      module: module ? module.src : null,
-      rendered: document.getElementById("root")?.childElementCount ?? 0,
-      text: document.body.innerText,
+  // The page renders its frame once its start-up reads are answered; wait for the title.
+  const Json page = app.run_async(R"JS(
+    const done = arguments[arguments.length - 1];
+    const started = Date.now();
+    const look = () => {
+      const module = document.querySelector('script[type="module"]');
+      const state = {
+        url: location.href,
+        module: module ? module.src : null,
+        rendered: document.getElementById("root")?.childElementCount ?? 0,
+        text: document.body.innerText,
+      };
+      if (state.text.includes("Varnu") || Date.now() - started > 20000) return done(state);
+      setTimeout(look, 100);
     };
+    look();
   )JS");
   EXPECT_EQ(page["url"], "varnu://localhost/index.html");
   EXPECT_TRUE(page["module"].is_string() &&

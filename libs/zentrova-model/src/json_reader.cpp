@@ -127,6 +127,17 @@ Error not_one_of(const Value& value, std::int64_t number, std::string_view allow
   return custom_error(value, fmt::format("invalid value: {}, expected one of: {}", number, allowed));
 }
 
+std::expected<std::uint8_t, Error> read_u8_below(const Value& value, std::uint8_t count) {
+  auto number = read_u8(value);
+  if (!number) return number;
+  if (*number >= count) {
+    std::string allowed;
+    for (unsigned index = 0; index < count; ++index) allowed += (index == 0 ? "" : ", ") + std::to_string(index);
+    return std::unexpected(not_one_of(value, *number, allowed));
+  }
+  return number;
+}
+
 std::expected<std::int32_t, Error> read_i32(const Value& value) {
   return read_integer<std::int32_t>(value, "i32");
 }

@@ -17,10 +17,7 @@ std::string list_to_json(const std::vector<Record>& records) {
 }  // namespace
 
 std::expected<DeploymentStatus, json::Error> read_deployment_status(const json::Value& value) {
-  auto number = json::read_u8(value);
-  if (!number) return std::unexpected(std::move(number.error()));
-  if (*number > 2) return std::unexpected(json::not_one_of(value, *number, "0, 1, 2"));
-  return static_cast<DeploymentStatus>(*number);
+  return json::read_u8_enum<DeploymentStatus, 3>(value);
 }
 
 std::expected<Project, json::Error> read_project(const json::Value& value) {

@@ -52,10 +52,7 @@ std::expected<Runner, std::string> runner_from_json(const nlohmann::json& value)
 }
 
 std::expected<Runner, json::Error> read_runner(const json::Value& value) {
-  auto number = json::read_u8(value);
-  if (!number) return std::unexpected(std::move(number.error()));
-  if (*number > 2) return std::unexpected(json::not_one_of(value, *number, "0, 1, 2"));
-  return static_cast<Runner>(*number);
+  return json::read_u8_enum<Runner, 3>(value);
 }
 
 std::expected<Runner, ErrorResponse> detect_runner(const std::filesystem::path& folder) {

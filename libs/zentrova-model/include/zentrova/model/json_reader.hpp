@@ -107,6 +107,16 @@ std::expected<bool, Error> read_bool(const Value& value);
 // "invalid value: 7, expected one of: 0, 1, 2" at the end of the value.
 Error not_one_of(const Value& value, std::int64_t number, std::string_view allowed);
 
+// An enumeration stored in one byte and sent as its number: an integer from 0 to 255 first, then
+// one of 0 to count - 1.
+std::expected<std::uint8_t, Error> read_u8_below(const Value& value, std::uint8_t count);
+template <typename Enum, std::uint8_t Count>
+std::expected<Enum, Error> read_u8_enum(const Value& value) {
+  auto number = read_u8_below(value, Count);
+  if (!number) return std::unexpected(std::move(number.error()));
+  return static_cast<Enum>(*number);
+}
+
 // One field of a record: its key, whether it may be missing or null, and how its value is read
 // into the record (never called with null for an optional field).
 template <typename Record>
@@ -126,28 +136,29 @@ struct MemberTraits<Type Record::*> {
 };
 }  // namespace detail
 
+namespace detail {
+template <auto Member, auto Reader>
+constexpr auto field(std::string_view key, bool optional) {
+  using Record = typename MemberTraits<decltype(Member)>::RecordType;
+  return FieldSpec<Record>{key, optional, [](const Value& value, Record& record) -> std::expected<void, Error> {
+    auto read = Reader(value);
+    if (!read) return std::unexpected(std::move(read.error()));
+    record.*Member = std::move(*read);
+    return {};
+  }};
+}
+}  // namespace detail
+
 // required<&User::id, read_i32>("id"): a field that must be present and not null.
 template <auto Member, auto Reader>
 constexpr auto required(std::string_view key) {
-  using Record = typename detail::MemberTraits<decltype(Member)>::RecordType;
-  return FieldSpec<Record>{key, false, [](const Value& value, Record& record) -> std::expected<void, Error> {
-    auto field = Reader(value);
-    if (!field) return std::unexpected(std::move(field.error()));
-    record.*Member = std::move(*field);
-    return {};
-  }};
+  return detail::field<Member, Reader>(key, false);
 }
 
 // optional<&SignupResult::code, read_i32>("code"): a field that may be missing or null.
 template <auto Member, auto Reader>
 constexpr auto optional(std::string_view key) {
-  using Record = typename detail::MemberTraits<decltype(Member)>::RecordType;
-  return FieldSpec<Record>{key, true, [](const Value& value, Record& record) -> std::expected<void, Error> {
-    auto field = Reader(value);
-    if (!field) return std::unexpected(std::move(field.error()));
-    record.*Member = std::move(*field);
-    return {};
-  }};
+  return detail::field<Member, Reader>(key, true);
 }
 
 namespace detail {
