@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <memory>
 #include <thread>
@@ -133,6 +135,46 @@ bool request_close(const X11Window& window) {
   const bool sent = XSendEvent(display.get(), window.id, False, NoEventMask, &event) != 0;
   XFlush(display.get());
   return sent;
+}
+
+bool capture_window(const X11Window& window, const std::filesystem::path& png) {
+  DisplayPtr display = open_display();
+  if (!display) return false;
+  // Redirecting the window makes the server keep its picture off screen; the program repaints it
+  // into that picture, which takes a moment.
+  XCompositeRedirectWindow(display.get(), window.id, CompositeRedirectAutomatic);
+  XSync(display.get(), False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Pixmap pixmap = XCompositeNameWindowPixmap(display.get(), window.id);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display.get(), window.id, &attributes);
+  XImage* image = XGetImage(display.get(), pixmap, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  bool saved = false;
+  if (image != nullptr) {
+    const auto width = static_cast<std::size_t>(attributes.width);
+    const auto height = static_cast<std::size_t>(attributes.height);
+    std::vector<guchar> rgb(width * height * 3);
+    for (std::size_t y = 0; y < height; ++y) {
+      for (std::size_t x = 0; x < width; ++x) {
+        const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
+        guchar* out = &rgb[(y * width + x) * 3];
+        out[0] = static_cast<guchar>((pixel >> 16) & 0xff);
+        out[1] = static_cast<guchar>((pixel >> 8) & 0xff);
+        out[2] = static_cast<guchar>(pixel & 0xff);
+      }
+    }
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, attributes.width,
+                                 attributes.height, attributes.width * 3, nullptr, nullptr);
+    std::filesystem::create_directories(png.parent_path());
+    saved = gdk_pixbuf_save(pixbuf, png.c_str(), "png", nullptr, nullptr) != FALSE;
+    g_object_unref(pixbuf);
+    XDestroyImage(image);
+  }
+  XFreePixmap(display.get(), pixmap);
+  XCompositeUnredirectWindow(display.get(), window.id, CompositeRedirectAutomatic);
+  return saved;
 }
 
 }  // namespace varnu::desktop
