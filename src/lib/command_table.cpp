@@ -15,86 +15,58 @@ const ArgSpec kAccessToken = text_arg("accessToken");
 const std::vector<CommandSpec>& table() {
   static const std::vector<CommandSpec> commands = {
       // Workspace and editor.
-      {"open_folder",
-       Mode::Sync,
-       {text_arg("folderPath")},
+      {"open_folder", Mode::Sync, {text_arg("folderPath")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(editor::open_folder(a.text("folderPath")));
        }},
-      {"get_file_content",
-       Mode::Sync,
-       {text_arg("filePath")},
+      {"get_file_content", Mode::Sync, {text_arg("filePath")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer_file_content(editor::get_file_content(a.text("filePath")));
        }},
-      {"write_file",
-       Mode::Sync,
-       {text_arg("filePath"), text_arg("content")},
+      {"write_file", Mode::Sync, {text_arg("filePath"), text_arg("content")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(editor::write_file(a.text("filePath"), a.text("content")));
        }},
-      {"create_project",
-       Mode::Sync,
-       {},
+      {"create_project", Mode::Sync, {},
        [](shell::AppHandle&, const CommandArgs&) { return answer(editor::create_project()); }},
-      {"remove_folder",
-       Mode::Sync,
-       {text_arg("folderPath")},
+      {"remove_folder", Mode::Sync, {text_arg("folderPath")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(editor::remove_folder(a.text("folderPath")));
        }},
-      {"remove_file",
-       Mode::Sync,
-       {text_arg("filePath")},
+      {"remove_file", Mode::Sync, {text_arg("filePath")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(editor::remove_file(a.text("filePath")));
        }},
-      {"git_init",
-       Mode::Sync,
-       {text_arg("runner")},
+      {"git_init", Mode::Sync, {text_arg("runner")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(git::git_init(a.text("runner")));
        }},
       // Settings.
-      {"get_setting",
-       Mode::Sync,
-       {},
+      {"get_setting", Mode::Sync, {},
        [](shell::AppHandle& app, const CommandArgs&) {
          return answer(setting::command_get_setting(app));
        }},
-      {"update_setting",
-       Mode::Sync,
-       {{"storedSetting", arg::stored_setting}},
+      {"update_setting", Mode::Sync, {{"storedSetting", arg::stored_setting}},
        [](shell::AppHandle& app, const CommandArgs& a) {
          return answer(setting::command_update_setting(app, a.stored_setting("storedSetting")));
        }},
-      {"is_debug",
-       Mode::Sync,
-       {},
+      {"is_debug", Mode::Sync, {},
        [](shell::AppHandle&, const CommandArgs&) { return answer(setting::command_is_debug()); }},
       // Git workspace.
-      {"git_clone",
-       Mode::Async,
-       {text_arg("repoUrl")},
+      {"git_clone", Mode::Async, {text_arg("repoUrl")},
        [](shell::AppHandle& app, const CommandArgs& a) {
          return answer(git::git_clone(app.runtime(), a.text("repoUrl")));
        }},
-      {"ssh_clone",
-       Mode::Async,
-       {text_arg("repoUrl")},
+      {"ssh_clone", Mode::Async, {text_arg("repoUrl")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(git::ssh_clone(a.text("repoUrl")));
        }},
-      {"init_project",
-       Mode::Async,
-       {{"runner", arg::runner}},
+      {"init_project", Mode::Async, {{"runner", arg::runner}},
        [](shell::AppHandle& app, const CommandArgs& a) {
-         return answer(git::init_project(app.runtime(),
-                                         static_cast<zentrova::model::Runner>(a.int32("runner"))));
+         const auto runner = static_cast<zentrova::model::Runner>(a.int32("runner"));
+         return answer(git::init_project(app.runtime(), runner));
        }},
-      {"get_list_repositories",
-       Mode::Async,
-       {},
+      {"get_list_repositories", Mode::Async, {},
        [](shell::AppHandle&, const CommandArgs&) {
          return answer(editor::get_list_repositories());
        }},
@@ -115,16 +87,13 @@ const std::vector<CommandSpec>& table() {
       // Platform projects, deployment and SSH keys.
       {"get_list_projects", Mode::Async, {kEnv, kAccessToken}, not_built},
       {"clone_project", Mode::Async, {{"project", arg::project}}, not_built},
-      {"get_project_from_repo",
-       Mode::Async,
-       {kEnv, kAccessToken, {"repository", arg::repository}},
+      {"get_project_from_repo", Mode::Async,
+       {kEnv, kAccessToken, {"repository", arg::repository}}, not_built},
+      {"get_deployments", Mode::Async, {kEnv, kAccessToken, {"projectId", arg::int32}},
        not_built},
-      {"get_deployments", Mode::Async, {kEnv, kAccessToken, {"projectId", arg::int32}}, not_built},
       {"is_deployable", Mode::Async, {{"repo", arg::repository}}, not_built},
-      {"deploy_project",
-       Mode::Async,
-       {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}},
-       not_built},
+      {"deploy_project", Mode::Async,
+       {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}}, not_built},
       {"generate_ssh_key", Mode::Async, {optional_text_arg("id")}, not_built},
   };
   return commands;
@@ -136,9 +105,7 @@ Answer not_built(shell::AppHandle& /*app*/, const CommandArgs& args) {
   return std::unexpected(shell::Json(args.command() + " is not built yet"));
 }
 
-std::span<const CommandSpec> command_table() {
-  return table();
-}
+std::span<const CommandSpec> command_table() { return table(); }
 
 const CommandSpec* find_command(std::string_view name) {
   const auto& commands = table();
