@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <system_error>
@@ -120,10 +121,57 @@ std::expected<bool, std::string> fetch(git_repository* repository, git_remote* r
   return adopt_remote_head(repository, remote);
 }
 
+bool path_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+// Whether an attributes file outside the repository could apply to it: the one the user's
+// configuration names, the user's default one, or the system's.
+bool outside_attributes_exist(git_config* config) {
+  Buffer named;
+  if (git_config_get_path(&named.buf, config, "core.attributesFile") == 0) return true;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
+    if (path_exists(std::filesystem::path(xdg) / "git" / "attributes")) return true;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+    if (path_exists(std::filesystem::path(home) / ".config" / "git" / "attributes")) return true;
+  }
+  return path_exists("/etc/gitattributes");
+}
+
+int find_attributes_file(const char* /*root*/, const git_tree_entry* entry, void* found) {
+  if (std::strcmp(git_tree_entry_name(entry), ".gitattributes") != 0) return 0;
+  *static_cast<bool*>(found) = true;
+  return -1;  // stops the walk
+}
+
+// The checkout filters (line endings and ident) act only through attributes or core.autocrlf.
+// Where neither can apply, loading them costs an attribute lookup per file, about a quarter of a
+// large checkout, and changes no byte.
+bool filters_may_apply(git_repository* repository) {
+  git_config* config = nullptr;
+  if (git_repository_config_snapshot(&config, repository) != 0) return true;
+  int autocrlf = 0;
+  const bool converts = git_config_get_bool(&autocrlf, config, "core.autocrlf") == 0 && autocrlf;
+  const bool outside = outside_attributes_exist(config);
+  git_config_free(config);
+  if (converts || outside ||
+      path_exists(git_repository_path(repository) + std::string("info/attributes"))) {
+    return true;
+  }
+  git_object* tree = nullptr;
+  if (git_revparse_single(&tree, repository, "HEAD^{tree}") != 0) return true;
+  bool found = false;
+  git_tree_walk(reinterpret_cast<git_tree*>(tree), GIT_TREEWALK_PRE, find_attributes_file, &found);
+  git_object_free(tree);
+  return found;
+}
+
 // Step 3: the working tree of HEAD into the (empty) folder.
 std::expected<void, std::string> checkout(git_repository* repository) {
   git_checkout_options options = GIT_CHECKOUT_OPTIONS_INIT;
   options.checkout_strategy = GIT_CHECKOUT_SAFE | GIT_CHECKOUT_RECREATE_MISSING;
+  options.disable_filters = filters_may_apply(repository) ? 0 : 1;
   if (git_checkout_head(repository, &options) != 0) return std::unexpected(engine_error_text());
   return {};
 }

@@ -18,6 +18,7 @@
 #include "src/git/commands.hpp"
 #include "src/git/engine.hpp"
 #include "src/git/url_text.hpp"
+#include "src/git/utils.hpp"
 #include "workspace_fixture.hpp"
 
 extern char** environ;
@@ -185,6 +186,32 @@ TEST_F(CloneTest, GitCloneNeedsAnExistingWorkspace) {
   EXPECT_EQ(answer.error(), CommandError::failed_to_create_directory("Failed"));
   EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::command_git_clone",
                      "Failed to create project directory: No such file or directory"));
+}
+
+// Line-ending conversion still happens wherever attributes or the user's configuration ask for it.
+TEST_F(CloneTest, CheckoutFiltersApplyWhereAttributesOrConfigurationAskForThem) {
+  git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, GIT_CONFIG_LEVEL_GLOBAL, home().home().c_str());
+  git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, GIT_CONFIG_LEVEL_XDG,
+                   (home().config_home() / "git").c_str());
+  test::make_bare_repository(fixtures / "attributes.git",
+                             {{".gitattributes", "*.txt eol=crlf\n"}, {"a.txt", "one\ntwo\n"}});
+  test::make_bare_repository(fixtures / "plain.git", {{"a.txt", "one\ntwo\n"}});
+  const fs::path ws = make_workspace();
+  const auto clone_a_txt = [&](const std::string& name) {
+    const fs::path dest = ws / new_folder_name();
+    EXPECT_TRUE(clone_repository("file://" + (fixtures / name).string(), dest).has_value());
+    return read_file(dest / "a.txt");
+  };
+  EXPECT_EQ(clone_a_txt("attributes.git"), "one\r\ntwo\r\n");
+  EXPECT_EQ(clone_a_txt("plain.git"), "one\ntwo\n");
+
+  fs::create_directories(home().config_home() / "git");
+  std::ofstream(home().config_home() / "git" / "attributes") << "*.txt eol=crlf\n";
+  EXPECT_EQ(clone_a_txt("plain.git"), "one\r\ntwo\r\n");
+  fs::remove(home().config_home() / "git" / "attributes");
+
+  std::ofstream(home().home() / ".gitconfig") << "[core]\n\tautocrlf = true\n";
+  EXPECT_EQ(clone_a_txt("plain.git"), "one\r\ntwo\r\n");
 }
 
 // A pool that drops its work unrun, as a runtime shutting down would.
