@@ -84,6 +84,9 @@ Value Value::from_nlohmann(const nlohmann::json& json) {
       value.text = json.get<std::string>();
       break;
     case nlohmann::json::value_t::binary:
+      // Binary values never come from JSON text; they read as an empty sequence.
+      value.kind = Kind::Array;
+      break;
     case nlohmann::json::value_t::array:
       value.kind = Kind::Array;
       for (const auto& item : json) value.items.push_back(from_nlohmann(item));

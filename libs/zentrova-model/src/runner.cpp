@@ -45,6 +45,13 @@ std::string_view runner_name(Runner runner) {
   return "NodeJs";
 }
 
+std::optional<Runner> runner_from_name(std::string_view name) {
+  for (Runner runner : {Runner::NodeJs, Runner::Ruby, Runner::Swift}) {
+    if (runner_name(runner) == name) return runner;
+  }
+  return std::nullopt;
+}
+
 std::expected<Runner, std::string> runner_from_json(const nlohmann::json& value) {
   auto runner = read_runner(json::Value::from_nlohmann(value));
   if (!runner) return std::unexpected(runner.error().description);

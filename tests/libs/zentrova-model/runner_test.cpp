@@ -71,6 +71,8 @@ TEST(Runner, ShowsItsNameAndTravelsAsItsNumber) {
   EXPECT_EQ(fmt::format("{}", Runner::Ruby), "Ruby");
   EXPECT_EQ(runner_name(Runner::Swift), "Swift");
   EXPECT_EQ(runner_number(Runner::Ruby), 1);
+  EXPECT_EQ(runner_from_name("Swift"), Runner::Swift);
+  EXPECT_EQ(runner_from_name("swift"), std::nullopt);
 }
 
 TEST(Runner, ReadsOnlyTheThreeNumbers) {
