@@ -1,13 +1,50 @@
 #include "src/lib/dispatch_command.hpp"
 
-namespace varnu {
+#include <exception>
+#include <memory>
 
-bool dispatch_command(shell::AppHandle& /*app*/, shell::Invocation& invocation) {
-  if (invocation.command == "is_debug") {
-    invocation.reply.resolve(false);
+#include "src/lib/command_table.hpp"
+#include "varnu/log/log.hpp"
+
+namespace varnu {
+namespace {
+
+constexpr std::string_view kTarget = "varnu_lib::dispatch_command";
+
+// Reads the arguments, runs the handler and answers once. Nothing of the arguments is logged:
+// they carry passwords and tokens.
+void run_command(shell::AppHandle& app, const CommandSpec& spec, shell::Invocation& invocation) {
+  auto args = read_command_args(spec.name, spec.args, invocation.args);
+  if (!args) {
+    invocation.reply.reject(args.error());
+    return;
+  }
+  try {
+    auto answered = spec.handler(app, *args);
+    if (answered) {
+      invocation.reply.resolve(std::move(*answered));
+    } else {
+      invocation.reply.reject(std::move(answered.error()));
+    }
+  } catch (const std::exception& error) {
+    log::error(kTarget, "{} failed: {}", spec.name, error.what());
+    invocation.reply.reject(std::string(spec.name) + " failed: " + error.what());
+  }
+}
+
+}  // namespace
+
+bool dispatch_command(shell::AppHandle& app, shell::Invocation& invocation) {
+  const CommandSpec* spec = find_command(invocation.command);
+  if (spec == nullptr) return false;
+  if (spec->mode == Mode::Sync) {
+    run_command(app, *spec, invocation);
     return true;
   }
-  return false;
+  // The task owns the invocation; the dispatcher neither keeps nor waits for it.
+  auto owned = std::make_shared<shell::Invocation>(std::move(invocation));
+  app.runtime().spawn([&app, spec, owned] { run_command(app, *spec, *owned); });
+  return true;
 }
 
 }  // namespace varnu

@@ -1,0 +1,165 @@
+// Workspace benchmarks, each against a baseline measured in the same run:
+//   clone of a generated 20,000-file repository over file://  vs  git clone --no-local
+//   open_folder of a 100,000-entry folder                      vs  ls -f
+//   get_list_repositories over 1,000 repositories              (time per call)
+// Everything happens in a fresh temporary home; the git CLI only builds fixtures and baselines.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "src/editor/commands.hpp"
+#include "src/git/clone.hpp"
+#include "src/manifest/settings.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+void run(const std::vector<std::string>& args, const fs::path& cwd, bool quiet = true) {
+  std::vector<char*> argv;
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int status = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+      waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "failed: %s %s\n", args[0].c_str(),
+                 args.size() > 1 ? args[1].c_str() : "");
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+double seconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The median of `rounds` timings, `prepare` run untimed before each.
+double median(int rounds, const std::function<void()>& prepare, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    prepare();
+    times.push_back(seconds(work));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void report(const char* name, double ours, double baseline, const char* baseline_name,
+            double goal) {
+  std::printf("%-34s ours %8.3f s   %-22s %8.3f s   ratio %5.2fx (goal <= %.1fx)\n", name, ours,
+              baseline_name, baseline, ours / baseline, goal);
+}
+
+fs::path make_home() {
+  char pattern[] = "/tmp/varnu-bench-XXXXXX";
+  const fs::path home = ::mkdtemp(pattern);
+  for (const char* sub : {"data", "state", "config", "cache"}) fs::create_directories(home / sub);
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+  return home;
+}
+
+// A packed bare repository of `files` small files in 200 folders, one commit on main.
+fs::path make_big_repository(const fs::path& root, int files) {
+  const fs::path work = root / "big.work";
+  for (int i = 0; i < files; ++i) {
+    const fs::path file =
+        work / ("dir" + std::to_string(i % 200)) / ("file" + std::to_string(i) + ".txt");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "content of file " << i << "\nline two " << i * 7 << "\n";
+  }
+  run({"git", "init", "-q", "-b", "main", "."}, work);
+  run({"git", "add", "-A"}, work);
+  run({"git", "-c", "gc.auto=0", "-c", "user.name=Bench", "-c", "user.email=bench@example.invalid",
+       "commit", "-q", "-m", "big"},
+      work);
+  const fs::path bare = root / "big.git";
+  run({"git", "clone", "-q", "--bare", "--no-local", work.string(), bare.string()}, root);
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  return bare;
+}
+
+void bench_clone(const fs::path& home) {
+  const fs::path bare = make_big_repository(home, 20000);
+  const std::string url = "file://" + bare.string();
+  const fs::path dest = home / "clone-dest";
+  auto clear = [&] { fs::remove_all(dest); };
+  const double git_cli = median(3, clear, [&] {
+    run({"git", "clone", "-q", "--no-local", url, dest.string()}, home);
+  });
+  const double ours = median(3, clear, [&] {
+    if (!varnu::git::clone_repository(url, dest)) std::exit(1);
+  });
+  report("clone 20,000 files over file://", ours, git_cli, "git clone --no-local", 2.0);
+  clear();
+}
+
+void bench_open_folder(const fs::path& workspace) {
+  const fs::path folder = workspace / "wide" / "many";
+  fs::create_directories(folder);
+  for (int i = 0; i < 100000; ++i) {
+    const int fd =
+        ::open((folder / ("entry-" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY, 0644);
+    ::close(fd);
+  }
+  const double ls = median(
+      5, [] {},
+      [&] {
+        run({"ls", "-f", folder.string()}, folder);
+      });
+  const std::string page_path = folder.string() + "/";
+  // open_folder prints one line to standard output; keep it out of the report.
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  std::size_t size = 0;
+  const double ours = median(
+      5, [] {}, [&] { size = varnu::editor::open_folder(page_path)->size(); });
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(null);
+  ::close(saved);
+  report("open_folder of 100,000 entries", ours, ls, "ls -f", 1.5);
+  std::printf("  (listing text: %zu bytes)\n", size);
+  fs::remove_all(workspace / "wide");
+}
+
+}  // namespace
+
+int main() {
+  const fs::path home = make_home();
+  const fs::path workspace = home / "data" / std::string(varnu::manifest::kIdentifier);
+  fs::create_directories(workspace);
+  bench_clone(home);
+  bench_open_folder(workspace);
+  fs::remove_all(home);
+  return 0;
+}

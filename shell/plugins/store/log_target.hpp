@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string_view>
+
+namespace varnu::shell::store {
+inline constexpr std::string_view kLogTarget = "varnu_shell::plugins::store";
+}

@@ -1,0 +1,167 @@
+#include <fstream>
+#include <sstream>
+
+#include "store/log_target.hpp"
+#include "varnu/log/log.hpp"
+#include "varnu/shell/store.hpp"
+
+namespace varnu::shell::store {
+namespace {
+
+// A missing, unreadable or malformed file, or one that holds anything but an object, reads as an
+// empty store: the program starts with defaults rather than not at all.
+Json load_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Json::object();
+  std::ostringstream text;
+  text << in.rdbuf();
+  Json data = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  return data.is_object() ? data : Json::object();
+}
+
+}  // namespace
+
+Store::Store(std::filesystem::path path, Runtime& runtime, std::chrono::milliseconds save_delay)
+    : path_(std::move(path)), runtime_(runtime), save_delay_(save_delay), data_(load_file(path_)) {}
+
+std::optional<Json> Store::get(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  auto found = data_.find(key);
+  if (found == data_.end()) return std::nullopt;
+  return *found;
+}
+
+bool Store::has(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  return data_.contains(key);
+}
+
+std::vector<std::string> Store::keys() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> result;
+  for (const auto& [key, value] : data_.items()) result.push_back(key);
+  return result;
+}
+
+std::vector<Json> Store::values() const {
+  std::lock_guard lock(mutex_);
+  std::vector<Json> result;
+  for (const auto& [key, value] : data_.items()) result.push_back(value);
+  return result;
+}
+
+std::vector<std::pair<std::string, Json>> Store::entries() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, Json>> result;
+  for (const auto& [key, value] : data_.items()) result.emplace_back(key, value);
+  return result;
+}
+
+std::size_t Store::length() const {
+  std::lock_guard lock(mutex_);
+  return data_.size();
+}
+
+void Store::set(std::string key, Json value) {
+  std::lock_guard lock(mutex_);
+  data_[std::move(key)] = std::move(value);
+  schedule_save_locked();
+}
+
+bool Store::erase(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  auto found = data_.find(key);
+  if (found == data_.end()) return false;
+  data_.erase(found);
+  schedule_save_locked();
+  return true;
+}
+
+void Store::clear() {
+  std::lock_guard lock(mutex_);
+  data_ = Json::object();
+  schedule_save_locked();
+}
+
+void Store::reload() {
+  Json fresh = load_file(path_);
+  std::lock_guard lock(mutex_);
+  data_ = std::move(fresh);
+}
+
+std::expected<void, std::string> Store::save() {
+  // The snapshot is taken under the save lock, so the last write always holds the newest content.
+  std::lock_guard saving(save_mutex_);
+  std::string text;
+  {
+    std::lock_guard lock(mutex_);
+    text = data_.dump(2);
+  }
+  return write_file_atomically(path_, text);
+}
+
+void Store::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  save_due_.reset();
+  wake_.notify_all();
+}
+
+// A burst of changes moves the due time on; one saver task per store waits for it, so a burst is
+// written once and at most one worker waits per store.
+void Store::schedule_save_locked() {
+  if (closed_) return;
+  save_due_ = std::chrono::steady_clock::now() + save_delay_;
+  if (saver_running_) return;
+  saver_running_ = true;
+  runtime_.spawn([self = shared_from_this()] { self->run_scheduled_saves(); });
+}
+
+void Store::run_scheduled_saves() {
+  std::unique_lock lock(mutex_);
+  while (save_due_ && !closed_) {
+    if (std::chrono::steady_clock::now() < *save_due_) {
+      wake_.wait_until(lock, *save_due_);
+      continue;
+    }
+    save_due_.reset();
+    lock.unlock();
+    if (auto saved = save(); !saved) {
+      // The content stays in memory; the next change or the exit writes it again.
+      log::error(kLogTarget, "failed to save store {} with error {}", path_.string(),
+                 saved.error());
+    }
+    lock.lock();
+  }
+  saver_running_ = false;
+}
+
+std::shared_ptr<Store> Registry::open(const std::filesystem::path& path) {
+  std::lock_guard lock(mutex_);
+  auto& store = stores_[path];
+  if (!store) store = std::make_shared<Store>(path, runtime_, save_delay_);
+  return store;
+}
+
+std::shared_ptr<Store> Registry::find(const std::filesystem::path& path) const {
+  std::lock_guard lock(mutex_);
+  auto found = stores_.find(path);
+  return found == stores_.end() ? nullptr : found->second;
+}
+
+void Registry::save_all() {
+  std::vector<std::shared_ptr<Store>> open_stores;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [path, store] : stores_) open_stores.push_back(store);
+  }
+  for (const auto& store : open_stores) {
+    store->close();
+    if (auto saved = store->save(); !saved) {
+      log::error(kLogTarget, "failed to save store {} with error {}", store->path().string(),
+                 saved.error());
+    }
+  }
+}
+
+}  // namespace varnu::shell::store

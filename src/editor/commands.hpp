@@ -1,0 +1,30 @@
+#pragma once
+// The editor's commands, as plain functions the dispatcher calls. All but the listing run on the
+// main thread. Paths from the page are confined to the repositories of the workspace.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnu::editor {
+
+// The folder's entries as the JSON text of a FileEntry list; a folder that cannot be read, or
+// lies outside the workspace's repositories, rejects with the reason.
+std::expected<std::string, std::string> open_folder(std::string_view folder_path);
+
+// The file's whole text; nothing when it cannot be read as UTF-8 text (the page then receives
+// "UnsupportedFileType").
+std::optional<std::string> get_file_content(std::string_view file_path);
+
+// "OK" when the file now holds `content`, else "ERROR".
+std::string write_file(std::string_view file_path, std::string_view content);
+
+// Remove the entry when they may; "OK" in every case.
+std::string remove_file(std::string_view file_path);
+std::string remove_folder(std::string_view folder_path);
+
+// A new NodeJs repository in a new workspace folder: its path, or "ERROR".
+std::string create_project();
+
+}  // namespace varnu::editor

@@ -1,0 +1,16 @@
+#pragma once
+// Repository addresses in log lines and failure texts carry no credentials: a user may paste
+// https://user:token@host/repo.git, and the token must not reach the log file.
+
+#include <string>
+#include <string_view>
+
+namespace varnu::git {
+
+// `url` without the user-info part ("user:secret@") of its authority.
+std::string url_without_userinfo(std::string_view url);
+
+// `text` with every appearance of `url`'s user-info part removed.
+std::string without_userinfo_of(std::string_view url, std::string text);
+
+}  // namespace varnu::git

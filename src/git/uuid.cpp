@@ -1,0 +1,90 @@
+#include "src/git/uuid.hpp"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+
+namespace varnu::git {
+namespace {
+
+void fill_random(std::uint8_t* out, std::size_t size) {
+  while (size > 0) {
+    const ssize_t got = getrandom(out, size, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      // getrandom only fails on a kernel without it; there is no weaker source worth falling
+      // back to for names that must not collide.
+      std::abort();
+    }
+    out += got;
+    size -= static_cast<std::size_t>(got);
+  }
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads 32 hex digits, skipping hyphens exactly where the hyphenated form has them.
+std::optional<UuidBytes> parse_digits(std::string_view text, bool hyphenated) {
+  UuidBytes bytes{};
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (hyphenated && (i == 4 || i == 6 || i == 8 || i == 10)) {
+      if (text[pos] != '-') return std::nullopt;
+      ++pos;
+    }
+    const int high = hex_value(text[pos]);
+    const int low = hex_value(text[pos + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    pos += 2;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+UuidBytes random_uuid_v4() {
+  UuidBytes bytes;
+  fill_random(bytes.data(), bytes.size());
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+  return bytes;
+}
+
+std::string uuid_text(const UuidBytes& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(36);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0x0F];
+  }
+  return text;
+}
+
+std::optional<UuidBytes> parse_uuid(std::string_view text) {
+  switch (text.size()) {
+    case 32:
+      return parse_digits(text, false);
+    case 36:
+      return parse_digits(text, true);
+    case 38:
+      if (text.front() != '{' || text.back() != '}') return std::nullopt;
+      return parse_digits(text.substr(1, 36), true);
+    case 45:
+      if (!text.starts_with("urn:uuid:")) return std::nullopt;
+      return parse_digits(text.substr(9), true);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace varnu::git

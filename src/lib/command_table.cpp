@@ -1,0 +1,83 @@
+#include "src/lib/command_table.hpp"
+
+#include <algorithm>
+
+#include "src/setting/commands.hpp"
+
+namespace varnu {
+namespace {
+
+const ArgSpec kEnv{"env", arg::environment};
+const ArgSpec kAccessToken = text_arg("accessToken");
+
+const std::vector<CommandSpec>& table() {
+  static const std::vector<CommandSpec> commands = {
+      // Workspace and editor.
+      {"open_folder", Mode::Sync, {text_arg("folderPath")}, not_built},
+      {"get_file_content", Mode::Sync, {text_arg("filePath")}, not_built},
+      {"write_file", Mode::Sync, {text_arg("filePath"), text_arg("content")}, not_built},
+      {"create_project", Mode::Sync, {}, not_built},
+      {"remove_folder", Mode::Sync, {text_arg("folderPath")}, not_built},
+      {"remove_file", Mode::Sync, {text_arg("filePath")}, not_built},
+      {"git_init", Mode::Sync, {text_arg("runner")}, not_built},
+      // Settings.
+      {"get_setting", Mode::Sync, {},
+       [](shell::AppHandle& app, const CommandArgs&) {
+         return answer(setting::command_get_setting(app));
+       }},
+      {"update_setting", Mode::Sync, {{"storedSetting", arg::stored_setting}},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(setting::command_update_setting(app, a.stored_setting("storedSetting")));
+       }},
+      {"is_debug", Mode::Sync, {},
+       [](shell::AppHandle&, const CommandArgs&) { return answer(setting::command_is_debug()); }},
+      // Git workspace.
+      {"git_clone", Mode::Async, {text_arg("repoUrl")}, not_built},
+      {"ssh_clone", Mode::Async, {text_arg("repoUrl")}, not_built},
+      {"init_project", Mode::Async, {{"runner", arg::runner}}, not_built},
+      {"get_list_repositories", Mode::Async, {}, not_built},
+      // Account and sign-in.
+      {"login", Mode::Async, {kEnv, text_arg("username"), text_arg("password")}, not_built},
+      {"logout", Mode::Async, {kEnv, kAccessToken}, not_built},
+      {"signup", Mode::Async, {kEnv, text_arg("username"), text_arg("password")}, not_built},
+      {"me", Mode::Async, {kEnv, kAccessToken}, not_built},
+      {"remove_account", Mode::Async, {kEnv, kAccessToken}, not_built},
+      {"check_email_oauth", Mode::Async, {kEnv, text_arg("email")}, not_built},
+      {"resend_email_verification", Mode::Async, {kEnv, text_arg("email")}, not_built},
+      {"resend_reset_password_instruction", Mode::Async, {kEnv, text_arg("email")}, not_built},
+      {"reset_password", Mode::Async, {kEnv, text_arg("token"), text_arg("password")}, not_built},
+      {"get_consent_url", Mode::Async, {text_arg("redirectUri")}, not_built},
+      {"start_server", Mode::Async, {}, not_built},
+      {"get_token", Mode::Async, {{"oauthRedirect", arg::oauth_redirect}}, not_built},
+      {"get_profile", Mode::Async, {kAccessToken}, not_built},
+      // Platform projects, deployment and SSH keys.
+      {"get_list_projects", Mode::Async, {kEnv, kAccessToken}, not_built},
+      {"clone_project", Mode::Async, {{"project", arg::project}}, not_built},
+      {"get_project_from_repo", Mode::Async,
+       {kEnv, kAccessToken, {"repository", arg::repository}}, not_built},
+      {"get_deployments", Mode::Async, {kEnv, kAccessToken, {"projectId", arg::int32}},
+       not_built},
+      {"is_deployable", Mode::Async, {{"repo", arg::repository}}, not_built},
+      {"deploy_project", Mode::Async,
+       {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}}, not_built},
+      {"generate_ssh_key", Mode::Async, {optional_text_arg("id")}, not_built},
+  };
+  return commands;
+}
+
+}  // namespace
+
+Answer not_built(shell::AppHandle& /*app*/, const CommandArgs& args) {
+  return std::unexpected(shell::Json(args.command() + " is not built yet"));
+}
+
+std::span<const CommandSpec> command_table() { return table(); }
+
+const CommandSpec* find_command(std::string_view name) {
+  const auto& commands = table();
+  auto found = std::find_if(commands.begin(), commands.end(),
+                            [&](const CommandSpec& spec) { return spec.name == name; });
+  return found == commands.end() ? nullptr : &*found;
+}
+
+}  // namespace varnu

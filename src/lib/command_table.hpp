@@ -1,0 +1,85 @@
+#pragma once
+// The program's 34 commands: name, thread, arguments and handler.
+//
+// Handler convention: `Answer handler(shell::AppHandle& app, const CommandArgs& args)`. It reads
+// its arguments from `args` by the keys of its table entry (already checked) and answers with the
+// JSON value that resolves the page's call, or the JSON error that rejects it. A feature keeps its
+// typed command function (`editor::command_open_folder(const std::string&)`) and the table entry
+// adapts it in one line, e.g.
+//
+//   {"open_folder", Mode::Sync, {text_arg("folderPath")},
+//    [](shell::AppHandle&, const CommandArgs& a) {
+//      return answer(editor::command_open_folder(a.text("folderPath")));
+//    }},
+//
+// `answer` turns a plain value, a std::expected<T, CommandError> or std::expected<T, E> with a JSON
+// error into an Answer. Synchronous handlers run on the main thread inside the dispatcher;
+// asynchronous ones run as a task on the worker runtime and may block there (long git work goes
+// to app.runtime().run_blocking). A handler that throws rejects the call with a text naming the
+// command.
+
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "src/lib/command_args.hpp"
+#include "src/lib/command_error.hpp"
+#include "varnu/shell/app.hpp"
+
+namespace varnu {
+
+using Answer = std::expected<shell::Json, shell::Json>;
+using CommandHandler = Answer (*)(shell::AppHandle& app, const CommandArgs& args);
+
+enum class Mode { Sync, Async };
+
+struct CommandSpec {
+  std::string_view name;
+  Mode mode;
+  std::vector<ArgSpec> args;
+  CommandHandler handler;
+};
+
+// Every command, exact names; nullptr for an unknown name (compared whole and case-sensitively).
+const CommandSpec* find_command(std::string_view name);
+std::span<const CommandSpec> command_table();
+
+// The answer of a command whose handler is not part of this build yet.
+Answer not_built(shell::AppHandle& app, const CommandArgs& args);
+
+template <typename T>
+shell::Json to_answer_json(T&& value) {
+  using Plain = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<Plain, setting::StoredSetting>) {
+    return setting::to_json(value);
+  } else {
+    return shell::Json(std::forward<T>(value));
+  }
+}
+
+template <typename T>
+Answer answer(T&& value) {
+  return to_answer_json(std::forward<T>(value));
+}
+
+template <typename T>
+Answer answer(std::expected<T, CommandError> result) {
+  if (!result) return std::unexpected(result.error().to_json());
+  if constexpr (std::is_void_v<T>) {
+    return shell::Json(nullptr);
+  } else {
+    return to_answer_json(std::move(*result));
+  }
+}
+
+// get_file_content's rule: no text means the file is not readable text.
+inline Answer answer_file_content(std::optional<std::string> content) {
+  if (!content) return std::unexpected(shell::Json("UnsupportedFileType"));
+  return shell::Json(std::move(*content));
+}
+
+}  // namespace varnu

@@ -1,0 +1,71 @@
+#include "src/setting/stored_setting.hpp"
+
+#include <fmt/format.h>
+
+#include "varnu/shell/json_read.hpp"
+#include "src/git/text.hpp"
+#include "src/git/uuid.hpp"
+
+namespace varnu::setting {
+namespace {
+
+constexpr std::string_view kDescription = "struct StoredSetting";
+constexpr std::size_t kFieldCount = 3;
+
+std::expected<StoredSetting, std::string> from_fields(const nlohmann::json* id,
+                                                      const nlohmann::json* haptic_feedback,
+                                                      const nlohmann::json* ssh_key) {
+  if (id == nullptr) return std::unexpected(shell::json_read::missing_field("id"));
+  auto id_text = shell::json_read::string(*id);
+  if (!id_text) return std::unexpected(id_text.error());
+  if (haptic_feedback == nullptr) return std::unexpected(shell::json_read::missing_field("haptic_feedback"));
+  auto flag = shell::json_read::boolean(*haptic_feedback);
+  if (!flag) return std::unexpected(flag.error());
+  auto key = shell::json_read::optional_string(ssh_key);
+  if (!key) return std::unexpected(key.error());
+  return StoredSetting{std::move(*id_text), *flag, std::move(*key)};
+}
+
+const nlohmann::json* member(const nlohmann::json& object, const char* name) {
+  auto found = object.find(name);
+  return found == object.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+StoredSetting new_stored_setting() { return StoredSetting{git::uuid_text(git::random_uuid_v4()), true, std::nullopt}; }
+
+std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::json& value) {
+  if (value.is_object()) {
+    return from_fields(member(value, "id"), member(value, "haptic_feedback"),
+                       member(value, "ssh_key"));
+  }
+  if (value.is_array()) {
+    if (value.size() < kFieldCount) {
+      return std::unexpected(
+          shell::json_read::invalid_length(value.size(), fmt::format("{} with 3 elements", kDescription)));
+    }
+    if (value.size() > kFieldCount) {
+      return std::unexpected(shell::json_read::invalid_length(value.size(), "fewer elements in array"));
+    }
+    return from_fields(&value[0], &value[1], &value[2]);
+  }
+  return std::unexpected(shell::json_read::invalid_type(value, kDescription));
+}
+
+nlohmann::ordered_json to_json(const StoredSetting& setting) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  json["id"] = setting.id;
+  json["haptic_feedback"] = setting.haptic_feedback;
+  json["ssh_key"] = setting.ssh_key ? nlohmann::ordered_json(*setting.ssh_key) : nullptr;
+  return json;
+}
+
+std::string debug_text(const StoredSetting& setting) {
+  const std::string key =
+      setting.ssh_key ? fmt::format("Some({})", git::debug_quoted(*setting.ssh_key)) : "None";
+  return fmt::format("StoredSetting {{ id: {}, haptic_feedback: {}, ssh_key: {} }}",
+                     git::debug_quoted(setting.id), setting.haptic_feedback, key);
+}
+
+}  // namespace varnu::setting

@@ -1,0 +1,20 @@
+#include "src/setup/setup.hpp"
+
+#include "src/git/text.hpp"
+#include "varnu/log/log.hpp"
+
+namespace varnu::setup {
+namespace {
+constexpr std::string_view kTarget = "varnu_lib::setup";
+}
+
+void setup(shell::AppHandle& app) {
+  log::debug(kTarget, "App identifier: {}", app.context().identifier);
+  const auto data_dir = app.app_data_dir();
+  log::debug(kTarget, "App data dir: {}",
+             data_dir ? "Ok(" + git::debug_quoted(data_dir->string()) + ")"
+                      : "Err(" + git::debug_quoted(data_dir.error()) + ")");
+  ensure_stored_setting(app);
+}
+
+}  // namespace varnu::setup

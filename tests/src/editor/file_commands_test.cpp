@@ -1,0 +1,283 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <tuple>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "src/editor/commands.hpp"
+#include "workspace_fixture.hpp"
+
+namespace varnu::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LogCapture;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write(const fs::path& path, std::string_view content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+using Entry = std::tuple<std::string, std::string, std::string>;  // name, kind, path
+
+std::set<Entry> entries_of(const std::string& listing) {
+  std::set<Entry> entries;
+  for (const auto& item : nlohmann::json::parse(listing)) {
+    EXPECT_EQ(item.size(), 3u);
+    entries.emplace(item.at("name"), item.at("kind"), item.at("path"));
+  }
+  return entries;
+}
+
+// A workspace with one repository, the stores beside it, and a folder outside the workspace that
+// links in the repository point to.
+class FileCommands : public ::testing::Test, public test::WorkspaceTest {
+ protected:
+  void SetUp() override {
+    ws = make_workspace();
+    repo = ws / "repo";
+    outside = home().home() / "outside";
+    fs::create_directories(repo / "src" / "deep");
+    fs::create_directories(repo / "empty");
+    fs::create_directories(outside);
+    fs::create_directories(ws / ".ssh");
+    write(ws / ".setting.dat", "{\"settings\":1}");
+    write(ws / ".account.dat", "{\"access_token\":\"t\"}");
+    write(ws / ".ssh" / "id_ed25519", "private key");
+    write(outside / "secret.txt", "outside secret");
+    write(repo / "a.txt", "hello");
+    write(repo / ".hidden", "dot");
+    write(repo / "blank.txt", "");
+    write(repo / "image.png", std::string("\x89PNG\r\n\x1A\n\0\0", 10));
+    write(repo / "src" / "deep" / "n.txt", "nested");
+    fs::create_directory_symlink("src", repo / "link-to-dir");
+    fs::create_symlink("a.txt", repo / "link-to-file");
+    fs::create_symlink(outside / "secret.txt", repo / "out-file");
+    fs::create_directory_symlink(outside, repo / "out-dir");
+    fs::create_symlink(ws / ".setting.dat", repo / "store");
+    fs::create_directory_symlink(ws / ".ssh", repo / "ssh");
+    fs::create_symlink(outside / "not-yet.txt", repo / "dangling-out");
+  }
+
+  std::string at(const fs::path& path) const { return path.string(); }
+
+  fs::path ws, repo, outside;
+};
+
+TEST_F(FileCommands, OpenFolderListsEveryEntryWithThePagesPrefix) {
+  LogCapture logs;
+  testing::internal::CaptureStdout();
+  auto listing = open_folder(at(repo) + "/");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "new path " + at(repo) + "/\n");
+  ASSERT_TRUE(listing.has_value()) << listing.error();
+  const std::string p = at(repo) + "/";
+  const std::set<Entry> expected = {
+      {"a.txt", "file", p + "a.txt"},
+      {".hidden", "file", p + ".hidden"},
+      {"blank.txt", "file", p + "blank.txt"},
+      {"image.png", "file", p + "image.png"},
+      {"src", "directory", p + "src"},
+      {"empty", "directory", p + "empty"},
+      {"link-to-dir", "file", p + "link-to-dir"},
+      {"link-to-file", "file", p + "link-to-file"},
+      {"out-file", "file", p + "out-file"},
+      {"out-dir", "file", p + "out-dir"},
+      {"store", "file", p + "store"},
+      {"ssh", "file", p + "ssh"},
+      {"dangling-out", "file", p + "dangling-out"},
+  };
+  EXPECT_EQ(entries_of(*listing), expected);
+  // Compact, keys in the record's order.
+  EXPECT_NE(listing->find(R"({"name":"src","kind":"directory","path":")" + p + "src\"}"),
+            std::string::npos);
+  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::editor::command",
+                             "open_folder called with folder_path: " + p}));
+  EXPECT_TRUE(logs.contains(
+      {log::Level::Debug, "varnu_lib::editor::command", "open_folder result: " + *listing}));
+}
+
+TEST_F(FileCommands, OpenFolderInsertsNoSeparator) {
+  auto listing = open_folder(at(repo / "src"));
+  ASSERT_TRUE(listing.has_value());
+  const std::set<Entry> expected = {{"deep", "directory", at(repo / "src") + "deep"}};
+  EXPECT_EQ(entries_of(*listing), expected);
+  EXPECT_EQ(open_folder(at(repo / "empty") + "/").value(), "[]");
+}
+
+TEST_F(FileCommands, OpenFolderNamesThatAreNotUtf8BecomeError) {
+  write(repo / "empty" / "bad\xFFname", "x");
+  write(repo / "empty" / "quote\"back\\slash", "x");
+  auto listing = open_folder(at(repo / "empty") + "/");
+  ASSERT_TRUE(listing.has_value());
+  const std::string p = at(repo / "empty") + "/";
+  const std::set<Entry> expected = {{"ERROR", "file", p + "ERROR"},
+                                    {"quote\"back\\slash", "file", p + "quote\"back\\slash"}};
+  EXPECT_EQ(entries_of(*listing), expected);
+}
+
+TEST_F(FileCommands, OpenFolderRejectsWhatCannotBeListed) {
+  for (const auto& path : {at(repo / "missing") + "/", at(repo / "a.txt") + "/"}) {
+    auto listing = open_folder(path);
+    ASSERT_FALSE(listing.has_value()) << path;
+    EXPECT_TRUE(listing.error().starts_with("Cannot open folder: ")) << listing.error();
+  }
+}
+
+TEST_F(FileCommands, GetFileContentReadsOnlyUtf8RegularFiles) {
+  mkfifo(at(repo / "pipe").c_str(), 0600);
+  const std::pair<fs::path, std::optional<std::string>> cases[] = {
+      {repo / "a.txt", "hello"},
+      {repo / "blank.txt", ""},
+      {repo / ".hidden", "dot"},
+      {repo / "link-to-file", "hello"},
+      {repo / "src" / "deep" / "n.txt", "nested"},
+      {repo / "image.png", std::nullopt},
+      {repo / "missing.txt", std::nullopt},
+      {repo / "src", std::nullopt},
+      {repo / "pipe", std::nullopt},  // would block a plain open forever
+  };
+  for (const auto& [path, content] : cases) {
+    EXPECT_EQ(get_file_content(at(path)), content) << path;
+  }
+  LogCapture logs;
+  get_file_content(at(repo / "blank.txt"));
+  EXPECT_EQ(
+      logs.messages("varnu_lib::editor::command"),
+      (std::vector<std::string>{"get_file_content called with file_path: " + at(repo / "blank.txt"),
+                                "get_file_content result length: 0"}));
+}
+
+TEST_F(FileCommands, WriteFileReplacesOrCreatesFiles) {
+  LogCapture logs;
+  EXPECT_EQ(write_file(at(repo / "new.txt"), "caf\xC3\xA9"), "OK");
+  EXPECT_EQ(read_file(repo / "new.txt"), "caf\xC3\xA9");
+  EXPECT_TRUE(logs.contains(
+      {log::Level::Debug, "varnu_lib::editor::command",
+       "write_file called with file_path: " + at(repo / "new.txt") + ", content length: 5"}));
+  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::editor::command",
+                             "write_file completed for file_path: " + at(repo / "new.txt")}));
+
+  fs::permissions(repo / "a.txt", fs::perms(0640));
+  EXPECT_EQ(write_file(at(repo / "a.txt"), "replaced"), "OK");
+  EXPECT_EQ(read_file(repo / "a.txt"), "replaced");
+  EXPECT_EQ(fs::status(repo / "a.txt").permissions(), fs::perms(0640));
+
+  EXPECT_EQ(write_file(at(repo / ".hidden"), ""), "OK");
+  EXPECT_EQ(fs::file_size(repo / ".hidden"), 0u);
+
+  // Through a link inside the repository: the target changes, the link stays.
+  EXPECT_EQ(write_file(at(repo / "link-to-file"), "via link"), "OK");
+  EXPECT_TRUE(fs::is_symlink(repo / "link-to-file"));
+  EXPECT_EQ(read_file(repo / "a.txt"), "via link");
+
+  // No temporary file is left behind.
+  for (const auto& entry : fs::directory_iterator(repo)) {
+    EXPECT_EQ(entry.path().filename().string().find(".varnu-"), std::string::npos);
+  }
+}
+
+TEST_F(FileCommands, WriteFileFailuresAnswerError) {
+  mkfifo(at(repo / "pipe").c_str(), 0600);
+  for (const auto& path :
+       {repo / "no-such-folder" / "f.txt", repo / "src", repo / "pipe", repo / "src" / ""}) {
+    LogCapture logs;
+    EXPECT_EQ(write_file(at(path), "x"), "ERROR") << path;
+    EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::editor::command",
+                               "write_file completed for file_path: " + at(path)}));
+  }
+  EXPECT_FALSE(fs::exists(repo / "no-such-folder"));
+  EXPECT_TRUE(fs::is_fifo(repo / "pipe"));
+}
+
+TEST_F(FileCommands, RemoveFileRemovesFilesAndLinksOnly) {
+  LogCapture logs;
+  EXPECT_EQ(remove_file(at(repo / "a.txt")), "OK");
+  EXPECT_FALSE(fs::exists(repo / "a.txt"));
+  EXPECT_EQ(
+      logs.messages("varnu_lib::editor::command_remove_file"),
+      (std::vector<std::string>{"remove_file called with file_path: " + at(repo / "a.txt"),
+                                "remove_file completed for file_path: " + at(repo / "a.txt")}));
+  EXPECT_EQ(remove_file(at(repo / "empty")), "OK");
+  EXPECT_TRUE(fs::is_directory(repo / "empty"));
+  EXPECT_EQ(remove_file(at(repo / "missing")), "OK");
+  EXPECT_EQ(remove_file(at(repo / "out-file")), "OK");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(repo / "out-file")));
+  EXPECT_EQ(read_file(outside / "secret.txt"), "outside secret");
+}
+
+TEST_F(FileCommands, RemoveFolderRemovesTreesAndLinksOnly) {
+  LogCapture logs;
+  EXPECT_EQ(remove_folder(at(repo / "src")), "OK");
+  EXPECT_FALSE(fs::exists(repo / "src"));
+  EXPECT_EQ(
+      logs.messages("varnu_lib::editor::command_remove_folder"),
+      (std::vector<std::string>{"remove_folder called with folder_path: " + at(repo / "src")}));
+  EXPECT_EQ(remove_folder(at(repo / "out-dir") + "/"), "OK");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(repo / "out-dir")));
+  EXPECT_EQ(read_file(outside / "secret.txt"), "outside secret");
+  EXPECT_EQ(remove_folder(at(repo / "missing")), "OK");
+  EXPECT_EQ(remove_folder(at(repo)), "OK");
+  EXPECT_FALSE(fs::exists(repo));
+}
+
+// Every command refuses paths that lead outside the workspace's repositories, in its own way.
+TEST_F(FileCommands, PathsOutsideTheRepositoriesAreRefused) {
+  const std::string escapes[] = {
+      at(ws),
+      at(ws) + "/",
+      at(ws / ".setting.dat"),
+      at(ws / ".account.dat"),
+      at(ws / ".ssh"),
+      at(ws / ".ssh" / "id_ed25519"),
+      at(repo) + "/../.setting.dat",
+      at(repo) + "/../.ssh/id_ed25519",
+      at(repo) + "/../../outside/secret.txt",
+      at(repo) + "/..",
+      at(outside / "secret.txt"),
+      at(outside),
+      at(repo / "out-file"),
+      at(repo / "out-dir" / "secret.txt"),
+      at(repo / "out-dir"),
+      at(repo / "store"),
+      at(repo / "ssh" / "id_ed25519"),
+      at(repo / "ssh"),
+      at(repo / "dangling-out"),
+      "repo/a.txt",
+      "",
+      at(repo / "a.txt") + std::string(1, '\0') + "/../../../outside/secret.txt",
+  };
+  const std::map<fs::path, std::string> guarded = {
+      {ws / ".setting.dat", read_file(ws / ".setting.dat")},
+      {ws / ".account.dat", read_file(ws / ".account.dat")},
+      {ws / ".ssh" / "id_ed25519", read_file(ws / ".ssh" / "id_ed25519")},
+      {outside / "secret.txt", read_file(outside / "secret.txt")},
+  };
+  for (const auto& path : escapes) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(get_file_content(path), std::nullopt);
+    EXPECT_EQ(write_file(path, "overwritten"), "ERROR");
+    if (!fs::is_regular_file(path)) {
+      EXPECT_FALSE(open_folder(path).has_value());
+    }
+    EXPECT_EQ(remove_file(path), "OK");
+    if (path != at(repo / "out-dir") && path != at(repo / "ssh")) {
+      EXPECT_EQ(remove_folder(path), "OK");
+    }
+    for (const auto& [file, content] : guarded) EXPECT_EQ(read_file(file), content) << file;
+    EXPECT_TRUE(fs::is_directory(ws / ".ssh"));
+    EXPECT_TRUE(fs::is_directory(outside));
+  }
+  EXPECT_FALSE(fs::exists(outside / "not-yet.txt"));
+  EXPECT_TRUE(fs::is_regular_file(repo / "a.txt"));
+}
+
+}  // namespace
+}  // namespace varnu::editor

@@ -1,0 +1,296 @@
+#include "src/git/clone.hpp"
+
+#include <arpa/inet.h>
+#include <git2.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "src/git/commands.hpp"
+#include "src/git/engine.hpp"
+#include "src/git/url_text.hpp"
+#include "workspace_fixture.hpp"
+
+extern char** environ;
+
+namespace varnu::git {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LogCapture;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<fs::path> folders_in(const fs::path& dir) {
+  std::vector<fs::path> folders;
+  for (const auto& entry : fs::directory_iterator(dir)) folders.push_back(entry.path());
+  return folders;
+}
+
+std::string head_of(const fs::path& folder) {
+  git_repository* repository = nullptr;
+  EXPECT_EQ(git_repository_open(&repository, folder.c_str()), 0);
+  git_reference* head = nullptr;
+  EXPECT_EQ(git_reference_lookup(&head, repository, "HEAD"), 0);
+  std::string target = git_reference_symbolic_target(head);
+  git_reference_free(head);
+  git_repository_free(repository);
+  return target;
+}
+
+TEST(UrlWithoutUserinfo, DropsCredentialsOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://user:secret@host/repo.git", "https://host/repo.git"},
+      {"https://token@host:8443/a/b.git", "https://host:8443/a/b.git"},
+      {"https://host/repo.git", "https://host/repo.git"},
+      {"https://host/path@with-at", "https://host/path@with-at"},
+      {"git@host:owner/repo.git", "git@host:owner/repo.git"},
+      {"file:///tmp/x.git", "file:///tmp/x.git"},
+      {"", ""},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(url_without_userinfo(url), shown);
+  EXPECT_EQ(without_userinfo_of("https://u:s@h/r", "failed for https://u:s@h/r"),
+            "failed for https://h/r");
+}
+
+// A bare repository on main with one commit: a package.json, a nested file and a link.
+class CloneTest : public ::testing::Test, public test::WorkspaceTest {
+ protected:
+  void SetUp() override {
+    engine_init();
+    fixtures = home().home() / "fixtures";
+    fs::create_directories(fixtures);
+    test::make_bare_repository(fixtures / "node.git", {{"package.json", "{}\n"},
+                                                       {"astro.config.mjs", "export default {}\n"},
+                                                       {"src/index.js", "console.log(1)\n"},
+                                                       {"readme-link", "->src/index.js"}});
+    url = "file://" + (fixtures / "node.git").string();
+  }
+
+  void expect_checkout(const fs::path& folder) {
+    EXPECT_EQ(read_file(folder / "package.json"), "{}\n");
+    EXPECT_EQ(read_file(folder / "src" / "index.js"), "console.log(1)\n");
+    EXPECT_TRUE(fs::is_symlink(folder / "readme-link"));
+    EXPECT_EQ(head_of(folder), "refs/heads/main");
+  }
+
+  fs::path fixtures;
+  std::string url;
+};
+
+TEST_F(CloneTest, GitCloneAnswersTheUrlAndChecksOutIntoANewFolder) {
+  const fs::path ws = make_workspace();
+  LogCapture logs;
+  test::ThreadRuntime runtime;
+  auto answer = git_clone(runtime, url);
+  ASSERT_TRUE(answer.has_value()) << answer.error().display();
+  EXPECT_EQ(*answer, url);
+  const auto folders = folders_in(ws);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0].filename().string().size(), 36u);
+  expect_checkout(folders[0]);
+  const auto lines = logs.messages("varnu_lib::git::command_git_clone");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Git clone with repo URL: " + url);
+  EXPECT_TRUE(lines[1].starts_with("Cloned: Repository { kind: WorkTree, git_dir: \"" +
+                                   folders[0].string() + "/.git/\""))
+      << lines[1];
+}
+
+TEST_F(CloneTest, TwoClonesAtOnceBothSucceed) {
+  const fs::path ws = make_workspace();
+  test::ThreadRuntime runtime;
+  std::expected<std::string, CommandError> first, second;
+  std::thread a([&] { first = git_clone(runtime, url); });
+  std::thread b([&] { second = git_clone(runtime, url); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(first.has_value());
+  EXPECT_TRUE(second.has_value());
+  const auto folders = folders_in(ws);
+  ASSERT_EQ(folders.size(), 2u);
+  for (const auto& folder : folders) expect_checkout(folder);
+}
+
+TEST_F(CloneTest, FailedClonesAnswerGitErrorAndKeepTheFolder) {
+  struct Case {
+    std::string url;
+    std::string starts;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:1/x.git", "GitError: Failed to fetch and checkout: "},
+      {"file://" + (fixtures / "missing.git").string(), "GitError: Failed to fetch and checkout: "},
+      {"", "GitError: Failed to "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    fs::remove_all(workspace());
+    const fs::path ws = make_workspace();
+    LogCapture logs;
+    test::ThreadRuntime runtime;
+    auto answer = git_clone(runtime, c.url);
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_EQ(answer.error().kind(), CommandError::Kind::GitError);
+    EXPECT_TRUE(answer.error().text().starts_with(c.starts)) << answer.error().text();
+    EXPECT_TRUE(
+        logs.contains({log::Level::Error, "varnu_lib::git::command_git_clone",
+                       "Failed to clone repository: " +
+                           answer.error().text().substr(std::string("GitError: ").size())}));
+    EXPECT_EQ(folders_in(ws).size(), 1u);
+  }
+}
+
+TEST_F(CloneTest, CredentialsInTheUrlNeverReachTheLog) {
+  make_workspace();
+  LogCapture logs;
+  test::ThreadRuntime runtime;
+  auto answer = git_clone(runtime, "http://user:s3cr3t@127.0.0.1:1/x.git");
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::git::command_git_clone",
+                             "Git clone with repo URL: http://127.0.0.1:1/x.git"}));
+  for (const auto& line : logs.lines()) {
+    EXPECT_EQ(line.message.find("s3cr3t"), std::string::npos) << line.message;
+  }
+}
+
+TEST_F(CloneTest, ANonEmptyDestinationFailsAtThePrepareStep) {
+  const fs::path dest = make_workspace() / "taken";
+  fs::create_directories(dest);
+  std::ofstream(dest / "keep.txt") << "mine";
+  LogCapture logs;
+  auto cloned = clone_repository(url, dest);
+  ASSERT_FALSE(cloned.has_value());
+  const std::string text =
+      "Failed to prepare fetch: '" + dest.string() + "' exists and is not an empty directory";
+  EXPECT_EQ(cloned.error(), text);
+  EXPECT_TRUE(logs.contains({log::Level::Error, "varnu_lib::git::clone", text}));
+  EXPECT_EQ(read_file(dest / "keep.txt"), "mine");
+  EXPECT_FALSE(fs::exists(dest / ".git"));
+}
+
+TEST_F(CloneTest, GitCloneNeedsAnExistingWorkspace) {
+  LogCapture logs;
+  test::ThreadRuntime runtime;
+  auto answer = git_clone(runtime, url);
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error(), CommandError::failed_to_create_directory("Failed"));
+  EXPECT_TRUE(logs.contains({log::Level::Error, "varnu_lib::git::command_git_clone",
+                             "Failed to create project directory: No such file or directory"}));
+}
+
+// A pool that drops its work unrun, as a runtime shutting down would.
+class DroppingRuntime : public shell::Runtime {
+ public:
+  void spawn(std::function<void()>) override {}
+  void spawn_blocking(std::function<void()>) override {}
+};
+
+TEST_F(CloneTest, ACloneThatNeverRunsIsATaskJoinError) {
+  make_workspace();
+  DroppingRuntime runtime;
+  auto answer = git_clone(runtime, url);
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_TRUE(answer.error().text().starts_with("GitError: Task join error: "))
+      << answer.error().text();
+}
+
+TEST_F(CloneTest, SshCloneUsesAFreshFolderAndReportsFailure) {
+  const fs::path ws = make_workspace();
+  std::ofstream(ws / ".setting.dat") << "{}";
+  ASSERT_TRUE(ssh_clone(url).has_value());
+  std::vector<fs::path> clones;
+  for (const auto& folder : folders_in(ws)) {
+    if (fs::is_directory(folder)) clones.push_back(folder);
+  }
+  ASSERT_EQ(clones.size(), 1u);
+  expect_checkout(clones[0]);
+  EXPECT_FALSE(fs::exists(ws / ".git"));
+
+  LogCapture logs;
+  auto failed = ssh_clone("http://127.0.0.1:1/x.git");
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_TRUE(failed.error().text().starts_with("GitError: Failed to fetch and checkout: "));
+  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::git::command",
+                             "Cloning repository: http://127.0.0.1:1/x.git"}));
+}
+
+// git daemon on loopback: the clone goes through a real network transport.
+class GitDaemon {
+ public:
+  explicit GitDaemon(const fs::path& base) {
+    port_ = free_port();
+    const std::string base_arg = "--base-path=" + base.string();
+    const std::string port_arg = "--port=" + std::to_string(port_);
+    std::vector<std::string> args = {"git",         "daemon",     "--export-all",
+                                     "--reuseaddr", base_arg,     "--listen=127.0.0.1",
+                                     port_arg,      base.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "git", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    wait_until_listening();
+  }
+  ~GitDaemon() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  int port() const { return port_; }
+
+ private:
+  static int free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+  }
+  void wait_until_listening() const {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<std::uint16_t>(port_));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      ::close(fd);
+      if (up) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(CloneTest, ClonesOverTheGitProtocolOnLoopback) {
+  const fs::path ws = make_workspace();
+  GitDaemon daemon(fixtures);
+  const std::string git_url = "git://127.0.0.1:" + std::to_string(daemon.port()) + "/node.git";
+  test::ThreadRuntime runtime;
+  auto answer = git_clone(runtime, git_url);
+  ASSERT_TRUE(answer.has_value()) << answer.error().display();
+  EXPECT_EQ(*answer, git_url);
+  const auto folders = folders_in(ws);
+  ASSERT_EQ(folders.size(), 1u);
+  expect_checkout(folders[0]);
+}
+
+}  // namespace
+}  // namespace varnu::git

@@ -1,0 +1,113 @@
+#include "workspace_fixture.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "src/manifest/settings.hpp"
+
+extern char** environ;
+
+namespace varnu::test {
+
+LogCapture::LogCapture() {
+  log::set_sink([this](const log::Record& record) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({record.level, std::string(record.target), std::string(record.message)});
+  });
+}
+
+LogCapture::~LogCapture() {
+  log::set_sink({});
+}
+
+std::vector<LogLine> LogCapture::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+bool LogCapture::contains(const LogLine& line) const {
+  std::lock_guard lock(mutex_);
+  return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
+std::vector<std::string> LogCapture::messages(std::string_view target) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& line : lines_) {
+    if (line.target == target) out.push_back(line.message);
+  }
+  return out;
+}
+
+ThreadRuntime::~ThreadRuntime() {
+  for (auto& thread : threads_) thread.join();
+}
+
+void ThreadRuntime::spawn(std::function<void()> task) {
+  std::lock_guard lock(mutex_);
+  threads_.emplace_back(std::move(task));
+}
+
+void ThreadRuntime::spawn_blocking(std::function<void()> task) {
+  spawn(std::move(task));
+}
+
+void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  std::vector<char*> argv;
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << "command failed: " << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    throw std::runtime_error("fixture command failed");
+  }
+}
+
+void make_bare_repository(const std::filesystem::path& bare,
+                          const std::map<std::string, std::string>& files) {
+  const auto work = bare.parent_path() / (bare.filename().string() + ".work");
+  std::filesystem::create_directories(work);
+  run_program({"git", "init", "-q", "-b", "main", "."}, work);
+  for (const auto& [name, content] : files) {
+    const auto path = work / name;
+    std::filesystem::create_directories(path.parent_path());
+    if (content.starts_with("->")) {
+      std::filesystem::create_symlink(content.substr(2), path);
+    } else {
+      std::ofstream(path, std::ios::binary) << content;
+    }
+  }
+  run_program({"git", "add", "-A"}, work);
+  run_program({"git", "-c", "user.name=Fixture", "-c", "user.email=fixture@example.invalid",
+               "commit", "-q", "-m", "fixture"},
+              work);
+  run_program({"git", "clone", "-q", "--bare", work.string(), bare.string()}, work.parent_path());
+  std::filesystem::remove_all(work);
+}
+
+WorkspaceTest::WorkspaceTest() = default;
+
+std::filesystem::path WorkspaceTest::workspace() const {
+  return home_.data_home() / std::string(manifest::kIdentifier);
+}
+
+std::filesystem::path WorkspaceTest::make_workspace() const {
+  std::filesystem::create_directories(workspace());
+  return workspace();
+}
+
+}  // namespace varnu::test
