@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace zentrova::model {
 namespace {
 
@@ -38,9 +37,12 @@ bool is_node_project(const std::filesystem::path& folder) {
 
 std::string_view runner_name(Runner runner) {
   switch (runner) {
-    case Runner::NodeJs: return "NodeJs";
-    case Runner::Ruby: return "Ruby";
-    case Runner::Swift: return "Swift";
+    case Runner::NodeJs:
+      return "NodeJs";
+    case Runner::Ruby:
+      return "Ruby";
+    case Runner::Swift:
+      return "Swift";
   }
   return "NodeJs";
 }

@@ -25,7 +25,9 @@ std::string_view runner_name(Runner runner);
 std::optional<Runner> runner_from_name(std::string_view name);
 
 // In JSON a runner is its number; there is no form by name.
-constexpr int runner_number(Runner runner) { return static_cast<int>(runner); }
+constexpr int runner_number(Runner runner) {
+  return static_cast<int>(runner);
+}
 
 // Reads a runner from a JSON value: an integer from 0 to 255 first, then one of 0, 1, 2.
 std::expected<Runner, json::Error> read_runner(const json::Value& value);
