@@ -259,8 +259,8 @@ std::expected<DateTime, json::Error> read_string_with(
 
 DateTime make_date_time(std::int64_t year, unsigned month, unsigned day, unsigned hour,
                         unsigned minute, unsigned second, std::uint32_t nanoseconds) {
-  return DateTime{days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second,
-                  nanoseconds};
+  std::int64_t second_of_day = std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
+  return DateTime{days_from_civil(year, month, day) * 86400 + second_of_day, nanoseconds};
 }
 
 std::expected<DateTime, std::string> parse_rfc3339(std::string_view text) {
