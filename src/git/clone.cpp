@@ -10,10 +10,10 @@
 #include <git2.h>
 
 #include "src/git/engine.hpp"
-#include "src/git/text.hpp"
 #include "src/git/url_text.hpp"
 #include "src/git/utils.hpp"
 #include "varnu/log/log.hpp"
+#include "zentrova/model/debug_text.hpp"
 
 namespace varnu::git {
 namespace {
@@ -141,8 +141,9 @@ std::string ClonedRepository::describe() const {
   const char* workdir = git_repository_workdir(repository);
   return std::string("Repository { kind: ") +
          (git_repository_is_bare(repository) ? "Bare" : "WorkTree") +
-         ", git_dir: " + debug_quoted(git_repository_path(repository)) +
-         ", work_dir: " + (workdir != nullptr ? debug_quoted(workdir) : "None") + " }";
+         ", git_dir: " + zentrova::model::quoted_debug(git_repository_path(repository)) +
+         ", work_dir: " + (workdir != nullptr ? zentrova::model::quoted_debug(workdir) : "None") +
+         " }";
 }
 
 std::expected<ClonedRepository, std::string> clone_repository(std::string_view url,

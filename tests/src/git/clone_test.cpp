@@ -101,7 +101,7 @@ TEST_F(CloneTest, GitCloneAnswersTheUrlAndChecksOutIntoANewFolder) {
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0].filename().string().size(), 36u);
   expect_checkout(folders[0]);
-  const auto lines = logs.messages("varnu_lib::git::command_git_clone");
+  const auto lines = messages(logs, "varnu_lib::git::command_git_clone");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Git clone with repo URL: " + url);
   EXPECT_TRUE(lines[1].starts_with("Cloned: Repository { kind: WorkTree, git_dir: \"" +
@@ -144,10 +144,9 @@ TEST_F(CloneTest, FailedClonesAnswerGitErrorAndKeepTheFolder) {
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error().kind(), CommandError::Kind::GitError);
     EXPECT_TRUE(answer.error().text().starts_with(c.starts)) << answer.error().text();
-    EXPECT_TRUE(
-        logs.contains({log::Level::Error, "varnu_lib::git::command_git_clone",
+    EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::command_git_clone",
                        "Failed to clone repository: " +
-                           answer.error().text().substr(std::string("GitError: ").size())}));
+                           answer.error().text().substr(std::string("GitError: ").size())));
     EXPECT_EQ(folders_in(ws).size(), 1u);
   }
 }
@@ -158,11 +157,9 @@ TEST_F(CloneTest, CredentialsInTheUrlNeverReachTheLog) {
   test::ThreadRuntime runtime;
   auto answer = git_clone(runtime, "http://user:s3cr3t@127.0.0.1:1/x.git");
   ASSERT_FALSE(answer.has_value());
-  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::git::command_git_clone",
-                             "Git clone with repo URL: http://127.0.0.1:1/x.git"}));
-  for (const auto& line : logs.lines()) {
-    EXPECT_EQ(line.message.find("s3cr3t"), std::string::npos) << line.message;
-  }
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command_git_clone",
+                     "Git clone with repo URL: http://127.0.0.1:1/x.git"));
+  EXPECT_EQ(logs.all().find("s3cr3t"), std::string::npos) << logs.all();
 }
 
 TEST_F(CloneTest, ANonEmptyDestinationFailsAtThePrepareStep) {
@@ -175,7 +172,7 @@ TEST_F(CloneTest, ANonEmptyDestinationFailsAtThePrepareStep) {
   const std::string text =
       "Failed to prepare fetch: '" + dest.string() + "' exists and is not an empty directory";
   EXPECT_EQ(cloned.error(), text);
-  EXPECT_TRUE(logs.contains({log::Level::Error, "varnu_lib::git::clone", text}));
+  EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::clone", text));
   EXPECT_EQ(read_file(dest / "keep.txt"), "mine");
   EXPECT_FALSE(fs::exists(dest / ".git"));
 }
@@ -186,8 +183,8 @@ TEST_F(CloneTest, GitCloneNeedsAnExistingWorkspace) {
   auto answer = git_clone(runtime, url);
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error(), CommandError::failed_to_create_directory("Failed"));
-  EXPECT_TRUE(logs.contains({log::Level::Error, "varnu_lib::git::command_git_clone",
-                             "Failed to create project directory: No such file or directory"}));
+  EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::command_git_clone",
+                     "Failed to create project directory: No such file or directory"));
 }
 
 // A pool that drops its work unrun, as a runtime shutting down would.
@@ -222,8 +219,8 @@ TEST_F(CloneTest, SshCloneUsesAFreshFolderAndReportsFailure) {
   auto failed = ssh_clone("http://127.0.0.1:1/x.git");
   ASSERT_FALSE(failed.has_value());
   EXPECT_TRUE(failed.error().text().starts_with("GitError: Failed to fetch and checkout: "));
-  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::git::command",
-                             "Cloning repository: http://127.0.0.1:1/x.git"}));
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command",
+                     "Cloning repository: http://127.0.0.1:1/x.git"));
 }
 
 // git daemon on loopback: the clone goes through a real network transport.

@@ -50,6 +50,8 @@ struct Case {
 };
 
 TEST_F(DispatchCommand, ArgumentReaderTable) {
+  // The Swift template points nowhere: the runner reads, the clone fails without the network.
+  test::ScopedEnv offline_template("VARNU_TEMPLATE_URL_SWIFT", "file:///nonexistent/swift.git");
   const Json project = Json::parse(
       R"({"id":1,"name":"p","runner":0,"repository":null,"description":null,"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"})");
   const std::vector<Case> cases = {
@@ -60,8 +62,7 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
       {"me", R"({"accessToken":"t"})", false, missing("env", "me")},
       {"me", R"(null)", false, missing("env", "me")},
       // Extra keys change nothing.
-      {"write_file", R"({"filePath":"/a","content":"x","extra":[1]})", false,
-       not_built_text("write_file")},
+      {"write_file", R"({"filePath":"/a","content":"x","extra":[1]})", true, "ERROR"},
       // Types.
       {"open_folder", R"({"folderPath":5})", false,
        invalid("folderPath", "open_folder", "invalid type: integer `5`, expected a string")},
@@ -97,7 +98,9 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
        invalid("runner", "init_project", "invalid value: integer `256`, expected u8")},
       {"init_project", R"({"runner":"NodeJs"})", false,
        invalid("runner", "init_project", R"(invalid type: string "NodeJs", expected u8)")},
-      {"init_project", R"({"runner":2})", false, not_built_text("init_project")},
+      {"init_project", R"({"runner":2})", false,
+       {{"GitError", "GitError: Failed to fetch and checkout: failed to resolve path "
+                     "'/nonexistent/swift.git': No such file or directory"}}},
       {"git_init", R"({"runner":0})", false,
        invalid("runner", "git_init", "invalid type: integer `0`, expected a string")},
       // The optional identifier.

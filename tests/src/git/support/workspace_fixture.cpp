@@ -7,55 +7,31 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "src/manifest/settings.hpp"
+#include "varnu/log/line_format.hpp"
 
 extern char** environ;
 
 namespace varnu::test {
 
-LogCapture::LogCapture() {
-  log::set_sink([this](const log::Record& record) {
-    std::lock_guard lock(mutex_);
-    lines_.push_back({record.level, std::string(record.target), std::string(record.message)});
-  });
+bool logged(const LogCapture& logs, log::Level level, std::string_view target,
+            std::string_view message) {
+  const std::string line = fmt::format("[{}][{}] {}", target, log::level_name(level), message);
+  const auto lines = logs.lines_of(target);
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-LogCapture::~LogCapture() {
-  log::set_sink({});
-}
-
-std::vector<LogLine> LogCapture::lines() const {
-  std::lock_guard lock(mutex_);
-  return lines_;
-}
-
-bool LogCapture::contains(const LogLine& line) const {
-  std::lock_guard lock(mutex_);
-  return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
-}
-
-std::vector<std::string> LogCapture::messages(std::string_view target) const {
-  std::lock_guard lock(mutex_);
+std::vector<std::string> messages(const LogCapture& logs, std::string_view target) {
+  const std::string prefix = fmt::format("[{}][", target);
   std::vector<std::string> out;
-  for (const auto& line : lines_) {
-    if (line.target == target) out.push_back(line.message);
+  for (const auto& line : logs.lines_of(target)) {
+    if (!line.starts_with(prefix)) continue;
+    out.push_back(line.substr(line.find("] ", prefix.size()) + 2));
   }
   return out;
-}
-
-ThreadRuntime::~ThreadRuntime() {
-  for (auto& thread : threads_) thread.join();
-}
-
-void ThreadRuntime::spawn(std::function<void()> task) {
-  std::lock_guard lock(mutex_);
-  threads_.emplace_back(std::move(task));
-}
-
-void ThreadRuntime::spawn_blocking(std::function<void()> task) {
-  spawn(std::move(task));
 }
 
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
