@@ -1,3 +1,5 @@
 #include "src/lib/run.hpp"
 
-int main() { return varnu::run(); }
+int main() {
+  varnu::run();
+}

@@ -2,8 +2,6 @@ import type { Config } from "tailwindcss";
 
 export default {
   content: ["./index.html", "./src/**/*.{ts,tsx}"],
-  // The component kit brings its own reset; the framework's would fight it.
-  corePlugins: { preflight: false },
   theme: {
     extend: {
       colors: {

@@ -19,6 +19,13 @@ std::expected<ArgValue, std::string> widen(std::expected<T, std::string> value) 
   return ArgValue(std::move(*value));
 }
 
+// Values handed over by the bridge carry no places, so the display is the description.
+template <typename T>
+std::expected<ArgValue, std::string> from_model(std::expected<T, zentrova::model::json::Error> read) {
+  if (!read) return std::unexpected(read.error().display());
+  return ArgValue(std::move(*read));
+}
+
 // A record of `fields` fields as an object or as an array of exactly its fields.
 std::expected<ArgValue, std::string> record_shape(const shell::Json& value, std::string_view name,
                                                   std::size_t fields) {
@@ -46,12 +53,9 @@ std::expected<ArgValue, std::string> int32(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> runner(const shell::Json& value) {
-  auto number = json_read::uint8(value);
-  if (!number) return std::unexpected(number.error());
-  if (*number > 2) {
-    return std::unexpected(fmt::format("invalid value: {}, expected one of: 0, 1, 2", *number));
-  }
-  return ArgValue(std::int32_t{*number});
+  auto read = zentrova::model::read_runner(zentrova::model::json::Value::from_nlohmann(value));
+  if (!read) return std::unexpected(read.error().display());
+  return ArgValue(static_cast<std::int32_t>(*read));
 }
 
 std::expected<ArgValue, std::string> environment(const shell::Json& value) {
@@ -73,11 +77,11 @@ std::expected<ArgValue, std::string> repository(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> project(const shell::Json& value) {
-  return record_shape(value, "Project", 7);
+  return from_model(zentrova::model::read_project(zentrova::model::json::Value::from_nlohmann(value)));
 }
 
 std::expected<ArgValue, std::string> user(const shell::Json& value) {
-  return record_shape(value, "User", 4);
+  return from_model(zentrova::model::read_user(zentrova::model::json::Value::from_nlohmann(value)));
 }
 
 std::expected<ArgValue, std::string> oauth_redirect(const shell::Json& value) {
@@ -112,6 +116,14 @@ const shell::Json& CommandArgs::record(std::string_view key) const {
 
 const setting::StoredSetting& CommandArgs::stored_setting(std::string_view key) const {
   return std::get<setting::StoredSetting>(at(key));
+}
+
+const zentrova::model::Project& CommandArgs::project(std::string_view key) const {
+  return std::get<zentrova::model::Project>(at(key));
+}
+
+const zentrova::model::User& CommandArgs::user(std::string_view key) const {
+  return std::get<zentrova::model::User>(at(key));
 }
 
 std::expected<CommandArgs, std::string> read_command_args(std::string_view command,

@@ -14,13 +14,18 @@
 
 #include "src/setting/stored_setting.hpp"
 #include "varnu/shell/json.hpp"
+#include "zentrova/model/account.hpp"
+#include "zentrova/model/project.hpp"
+#include "zentrova/model/runner.hpp"
 
 namespace varnu {
 
-// One read argument. Records of other subsystems stay JSON whose shape (an object, or an array
-// of exactly their fields) was checked; their handlers read the fields.
+// One read argument. Platform records are read whole by their own readers; the records of the
+// workspace and of Google sign-in stay JSON whose shape (an object, or an array of exactly their
+// fields) was checked, and their handlers read the fields.
 using ArgValue = std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
-                              setting::StoredSetting>;
+                              setting::StoredSetting, zentrova::model::Project,
+                              zentrova::model::User>;
 
 // Reads one value; the error is the JSON reader's reason.
 using ArgReader = std::expected<ArgValue, std::string> (*)(const shell::Json&);
@@ -57,6 +62,8 @@ class CommandArgs {
   std::int32_t int32(std::string_view key) const;       // 32-bit numbers and runners
   const shell::Json& record(std::string_view key) const;
   const setting::StoredSetting& stored_setting(std::string_view key) const;
+  const zentrova::model::Project& project(std::string_view key) const;
+  const zentrova::model::User& user(std::string_view key) const;
 
   void add(std::string_view key, ArgValue value) { values_.emplace(key, std::move(value)); }
 

@@ -31,10 +31,10 @@ std::string CommandError::display() const {
   return v.has_text ? v.display_prefix + text_ : v.display_prefix;
 }
 
-nlohmann::json CommandError::to_json() const {
+nlohmann::ordered_json CommandError::to_json() const {
   const VariantInfo v = info(kind_);
   if (!v.has_text) return v.name;
-  return nlohmann::json::object({{v.name, text_}});
+  return nlohmann::ordered_json::object({{v.name, text_}});
 }
 
 }  // namespace varnu

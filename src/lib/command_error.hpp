@@ -34,7 +34,7 @@ class CommandError {
   const std::string& text() const { return text_; }
 
   std::string display() const;
-  nlohmann::json to_json() const;
+  nlohmann::ordered_json to_json() const;
 
   bool operator==(const CommandError&) const = default;
 

@@ -1,5 +1,6 @@
 #include "src/lib/plugin_list.hpp"
 
+#include "varnu/shell/log_plugin.hpp"
 #include "varnu/shell/plugins.hpp"
 #include "varnu/shell/store.hpp"
 
@@ -8,7 +9,7 @@ namespace varnu {
 std::vector<std::unique_ptr<shell::Plugin>> make_plugin_list() {
   std::vector<std::unique_ptr<shell::Plugin>> plugins;
   plugins.push_back(shell::store::make_plugin());
-  plugins.push_back(shell::plugins::make_registered_only("log"));
+  plugins.push_back(shell::make_log_plugin());
   plugins.push_back(shell::plugins::make_opener());
   plugins.push_back(shell::plugins::make_registered_only("process"));
   plugins.push_back(shell::plugins::make_registered_only("os"));

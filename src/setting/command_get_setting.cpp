@@ -2,7 +2,7 @@
 #include <sstream>
 
 #include "src/git/utils.hpp"
-#include "src/lib/utf8.hpp"
+#include "src/git/text.hpp"
 #include "src/setting/commands.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/shell/store.hpp"
@@ -14,13 +14,16 @@ constexpr std::string_view kTarget = "varnu_lib::setting::command_get_setting";
 
 // The public key line as written, trailing line break included; none when it cannot be had.
 std::optional<std::string> read_public_key(const std::filesystem::path& data_dir) {
-  std::ifstream in(data_dir / ".ssh" / "id_ed25519.pub", std::ios::binary);
+  const auto path = data_dir / ".ssh" / "id_ed25519.pub";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) return std::nullopt;
   std::string key = std::move(text).str();
-  if (!is_valid_utf8(key)) return std::nullopt;
+  if (!git::is_valid_utf8(key)) return std::nullopt;
   return key;
 }
 

@@ -3,7 +3,8 @@
 #include <fmt/format.h>
 
 #include "varnu/shell/json_read.hpp"
-#include "src/lib/uuid.hpp"
+#include "src/git/text.hpp"
+#include "src/git/uuid.hpp"
 
 namespace varnu::setting {
 namespace {
@@ -11,9 +12,9 @@ namespace {
 constexpr std::string_view kDescription = "struct StoredSetting";
 constexpr std::size_t kFieldCount = 3;
 
-std::expected<StoredSetting, std::string> from_fields(const nlohmann::json* id,
-                                                      const nlohmann::json* haptic_feedback,
-                                                      const nlohmann::json* ssh_key) {
+std::expected<StoredSetting, std::string> from_fields(const nlohmann::ordered_json* id,
+                                                      const nlohmann::ordered_json* haptic_feedback,
+                                                      const nlohmann::ordered_json* ssh_key) {
   if (id == nullptr) return std::unexpected(shell::json_read::missing_field("id"));
   auto id_text = shell::json_read::string(*id);
   if (!id_text) return std::unexpected(id_text.error());
@@ -25,20 +26,16 @@ std::expected<StoredSetting, std::string> from_fields(const nlohmann::json* id,
   return StoredSetting{std::move(*id_text), *flag, std::move(*key)};
 }
 
-std::string quoted(const std::string& text) {
-  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-const nlohmann::json* member(const nlohmann::json& object, const char* name) {
+const nlohmann::ordered_json* member(const nlohmann::ordered_json& object, const char* name) {
   auto found = object.find(name);
   return found == object.end() ? nullptr : &*found;
 }
 
 }  // namespace
 
-StoredSetting new_stored_setting() { return StoredSetting{new_uuid_v4(), true, std::nullopt}; }
+StoredSetting new_stored_setting() { return StoredSetting{git::uuid_text(git::random_uuid_v4()), true, std::nullopt}; }
 
-std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::json& value) {
+std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::ordered_json& value) {
   if (value.is_object()) {
     return from_fields(member(value, "id"), member(value, "haptic_feedback"),
                        member(value, "ssh_key"));
@@ -66,9 +63,9 @@ nlohmann::ordered_json to_json(const StoredSetting& setting) {
 
 std::string debug_text(const StoredSetting& setting) {
   const std::string key =
-      setting.ssh_key ? fmt::format("Some({})", quoted(*setting.ssh_key)) : "None";
+      setting.ssh_key ? fmt::format("Some({})", git::debug_quoted(*setting.ssh_key)) : "None";
   return fmt::format("StoredSetting {{ id: {}, haptic_feedback: {}, ssh_key: {} }}",
-                     quoted(setting.id), setting.haptic_feedback, key);
+                     git::debug_quoted(setting.id), setting.haptic_feedback, key);
 }
 
 }  // namespace varnu::setting

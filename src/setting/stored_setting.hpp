@@ -25,7 +25,7 @@ StoredSetting new_stored_setting();
 
 // Reads the object form {"id", "haptic_feedback", "ssh_key"?} or the array form
 // [id, haptic_feedback, ssh_key-or-null]; the error names what did not match.
-std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::json& value);
+std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::ordered_json& value);
 
 // {"id":…,"haptic_feedback":…,"ssh_key":… or null}, keys in declared order.
 nlohmann::ordered_json to_json(const StoredSetting& setting);

@@ -4,6 +4,7 @@
 // stream in read-only data, sorted by key for an exact-key lookup that allocates nothing, the
 // hash source of every script file and those of the inline scripts and styles of every page.
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -64,6 +65,12 @@ int generate(const std::filesystem::path& folder, const std::filesystem::path& o
   const auto files = read_front_end(folder);
   if (!files) {
     std::fprintf(stderr, "varnu-asset-gen: %s\n", files.error().c_str());
+    return 1;
+  }
+  // Every request that finds nothing closer ends at the entry page, so a front end without one
+  // would be a window with nothing to show: stop the build instead.
+  if (std::ranges::none_of(*files, [](const FrontEndFile& f) { return f.key == "/index.html"; })) {
+    std::fprintf(stderr, "varnu-asset-gen: %s has no index.html\n", folder.c_str());
     return 1;
   }
   const auto table = build_table(*files);

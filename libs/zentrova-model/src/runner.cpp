@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace zentrova::model {
 namespace {
 
@@ -38,11 +37,21 @@ bool is_node_project(const std::filesystem::path& folder) {
 
 std::string_view runner_name(Runner runner) {
   switch (runner) {
-    case Runner::NodeJs: return "NodeJs";
-    case Runner::Ruby: return "Ruby";
-    case Runner::Swift: return "Swift";
+    case Runner::NodeJs:
+      return "NodeJs";
+    case Runner::Ruby:
+      return "Ruby";
+    case Runner::Swift:
+      return "Swift";
   }
   return "NodeJs";
+}
+
+std::optional<Runner> runner_from_name(std::string_view name) {
+  for (Runner runner : {Runner::NodeJs, Runner::Ruby, Runner::Swift}) {
+    if (runner_name(runner) == name) return runner;
+  }
+  return std::nullopt;
 }
 
 std::expected<Runner, std::string> runner_from_json(const nlohmann::json& value) {
@@ -52,10 +61,7 @@ std::expected<Runner, std::string> runner_from_json(const nlohmann::json& value)
 }
 
 std::expected<Runner, json::Error> read_runner(const json::Value& value) {
-  auto number = json::read_u8(value);
-  if (!number) return std::unexpected(std::move(number.error()));
-  if (*number > 2) return std::unexpected(json::not_one_of(value, *number, "0, 1, 2"));
-  return static_cast<Runner>(*number);
+  return json::read_u8_enum<Runner, 3>(value);
 }
 
 std::expected<Runner, ErrorResponse> detect_runner(const std::filesystem::path& folder) {

@@ -5,6 +5,7 @@
 
 #include "varnu/shell/app.hpp"
 #include "varnu/shell/args.hpp"
+#include "varnu/shell/glob.hpp"
 #include "varnu/shell/plugins.hpp"
 #include "varnu/shell/unsupported_plugin.hpp"
 
@@ -28,18 +29,6 @@ constexpr std::string_view kOpenerScript = R"js((function () {
   });
 })();
 )js";
-
-// "*" matches any run of characters, everything else itself.
-bool glob_matches(std::string_view text, std::string_view pattern) {
-  const auto star = pattern.find('*');
-  if (star == std::string_view::npos) return text == pattern;
-  if (!text.starts_with(pattern.substr(0, star))) return false;
-  const auto rest = pattern.substr(star + 1);
-  for (std::size_t start = star; start <= text.size(); ++start) {
-    if (glob_matches(text.substr(start), rest)) return true;
-  }
-  return false;
-}
 
 // Schemes are case-insensitive; the rest of the address is compared as it is.
 std::string with_lower_scheme(std::string_view url) {

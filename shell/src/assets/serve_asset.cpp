@@ -23,8 +23,9 @@ std::optional<Found> find_with_fallbacks(const AssetProvider& assets, const std:
   const std::array<std::string, 4> tries{path, path + ".html", path + "/index.html",
                                          std::string(kEntryPage)};
   for (std::size_t i = 0; i < tries.size(); ++i) {
-    if (auto body = assets.get(assets::asset_key(tries[i])))
+    if (auto body = assets.get(assets::asset_key(tries[i]))) {
       return Found{tries[i], std::move(*body)};
+    }
     if (i + 1 < tries.size()) {
       log::debug(kLogTarget, "Asset `{}` not found; fallback to {}", path, tries[i + 1]);
     }

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "varnu/shell/store.hpp"
@@ -43,6 +45,10 @@ TEST_F(StorePluginTest, PageReadsAndWritesTheStoreTheBackEndUses) {
   EXPECT_NE(second, rid) << "every load gives a fresh resource id";
   EXPECT_EQ(ok("get", {{"rid", second}, {"key", "setting"}}),
             Json::array({{{"id", "x"}}, true}));
+
+  app.exit();  // one file holds what both sides set
+  std::ifstream in(*app.app_data_dir() / ".setting.dat");
+  EXPECT_EQ(Json::parse(in), Json({{"environment", "Dev"}, {"setting", {{"id", "x"}}}}));
 }
 
 TEST_F(StorePluginTest, TheOtherGrantedCommands) {

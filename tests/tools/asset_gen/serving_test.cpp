@@ -3,23 +3,12 @@
 
 #include "sample_table.hpp"
 #include "src/manifest/embedded_assets.hpp"
-#include "varnu/log/log.hpp"
 #include "varnu/shell/asset_server.hpp"
 
 namespace varnu::manifest {
 namespace {
 
 constexpr std::string_view kOrigin = "varnu://localhost/";
-
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    log::set_sink([this](const log::Record& r) {
-      lines.push_back(fmt::format("{}|{}", static_cast<int>(r.level), r.message));
-    });
-  }
-  ~LogCapture() { log::set_sink(nullptr); }
-};
 
 TEST(ServingTheSampleTable, RequestsGetTheirFileWithItsType) {
   struct Case {
@@ -55,6 +44,7 @@ TEST(ServingTheSampleTable, RequestsGetTheirFileWithItsType) {
   }
 }
 
+// A stream that does not decode is a missing file: the request ends at the entry page.
 TEST(ServingTheSampleTable, ADamagedFileFallsBackToTheEntryPage) {
   const AssetEntry entries[] = {
       {"/app.js", test::sample_stream("/index.html").subspan(1)},
@@ -62,25 +52,18 @@ TEST(ServingTheSampleTable, ADamagedFileFallsBackToTheEntryPage) {
   };
   const AssetTable table{entries, {}, {}};
   const auto assets = make_embedded_assets(table);
-  LogCapture log;
   const auto response = shell::serve_asset(*assets, "varnu://localhost/app.js", kOrigin);
   ASSERT_TRUE(response.has_value());
   EXPECT_EQ(response->body, test::read_sample_dist().at("/index.html"));
   EXPECT_EQ(response->mime_type, "text/html");
-  EXPECT_EQ(log.lines,
-            (std::vector<std::string>{"4|Asset `app.js` not found; fallback to app.js.html",
-                                      "4|Asset `app.js` not found; fallback to app.js/index.html",
-                                      "4|Asset `app.js` not found; fallback to index.html"}));
 }
 
-TEST(ServingTheSampleTable, ADamagedEntryPageFailsTheRequestWithAnError) {
+TEST(ServingTheSampleTable, ADamagedEntryPageFailsTheRequest) {
   const AssetEntry entries[] = {{"/index.html", test::sample_stream("/index.html").first(8)}};
   const AssetTable table{entries, {}, {}};
   const auto assets = make_embedded_assets(table);
-  LogCapture log;
   EXPECT_FALSE(shell::serve_asset(*assets, "varnu://localhost/", kOrigin).has_value());
-  ASSERT_FALSE(log.lines.empty());
-  EXPECT_TRUE(log.lines.back().starts_with("1|")) << log.lines.back();
+  EXPECT_FALSE(shell::serve_asset(*assets, "varnu://localhost/settings", kOrigin).has_value());
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ export async function openBrowser(pageOrigin: string): Promise<Browser> {
   const foreignRequests: string[] = [];
   context.on("request", (request) => {
     const url = request.url();
-    if (!url.startsWith(pageOrigin) && !url.startsWith("data:") && !url.startsWith("blob:")) {
+    // asset: is the shell's own local-file scheme, served from the workspace.
+    const local = [pageOrigin, "data:", "blob:", "asset:"].some((prefix) => url.startsWith(prefix));
+    if (!local) {
       foreignRequests.push(url);
     }
   });

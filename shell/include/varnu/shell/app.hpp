@@ -18,7 +18,8 @@
 
 namespace varnu::shell {
 
-// Desktop services the plugins reach; only the GTK backend knows how they are done.
+// Desktop services the plugins reach on the main thread; only the GTK backend knows how they are
+// done.
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -27,6 +28,7 @@ class Desktop {
   virtual std::expected<void, std::string> open_url(const std::string& url) = 0;
   virtual std::expected<void, std::string> start_dragging(std::string_view window_label) = 0;
   virtual std::expected<void, std::string> toggle_maximize(std::string_view window_label) = 0;
+  // Ends the event loop; the process then exits with `code` after the plugins' exit work.
   virtual void exit(int code) = 0;
 };
 
@@ -68,6 +70,14 @@ class AppHandle {
   virtual std::any get_state(std::type_index type) const = 0;
 };
 
+// Why Builder::run failed: the application could not be built or run (the display cannot be
+// opened, a plugin cannot start), or it was built but its windows or the setup hook failed.
+struct RunError {
+  enum class Stage { Build, Setup };
+  Stage stage;
+  std::string message;
+};
+
 using SetupHook = std::function<std::expected<void, std::string>(AppHandle&)>;
 // Returns false when it does not know the command name; the shell then rejects the call.
 using CommandHandler = std::function<bool(AppHandle&, Invocation&)>;
@@ -83,10 +93,11 @@ class Builder {
   Builder& setup(SetupHook hook);
   Builder& invoke_handler(CommandHandler handler);
 
-  // Starts the plugins in registration order and the event loop's window system; then run()
-  // opens the configured windows, calls the setup hook once and runs the loop until the last
-  // window closes, returning the exit code. Errors are the shell's text.
-  std::expected<int, std::string> run(AppContext context) &&;
+  // Opens the window system, starts the shell's core plugins and then the registered ones in
+  // registration order, opens the configured windows (their pages start loading), calls the setup
+  // hook once and runs the event loop on the calling thread until the last window closes or
+  // Desktop::exit. After the plugins' exit work it returns the exit code.
+  std::expected<int, RunError> run(AppContext context) &&;
 
  private:
   struct Parts;

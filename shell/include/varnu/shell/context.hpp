@@ -32,7 +32,12 @@ struct WindowConfig {
   bool visible = true;
   bool focus = true;
   bool decorations = true;
+  bool shadow = true;
+  bool always_on_top = false;
+  bool transparent = false;
   bool drag_drop_enabled = true;
+  bool incognito = false;
+  bool devtools = false;
 };
 
 struct SemanticVersion {
@@ -78,12 +83,24 @@ class CommandAuthority {
   virtual std::expected<Scopes, std::string> admit(const Invocation& invocation) const = 0;
 };
 
+// Settings the running program does not read: where the front end is served during development
+// and built from, and the installer's icon files.
+struct BuildInfo {
+  std::string dev_url;
+  std::string frontend_dist;
+  std::vector<std::string> bundle_icons;
+};
+
 struct AppContext {
   std::string product_name;
   std::string version;
   std::string identifier;
   std::vector<WindowConfig> windows;
+  // None: the shell sends no policy header with the pages it serves.
+  std::optional<std::string> content_security_policy;
   bool asset_protocol_enabled = true;  // the local-file scheme, confined to the app data folder
+  BuildInfo build;
+  Json plugin_settings = Json::object();
   PackageInfo package;
   Image default_window_icon;
   std::shared_ptr<const CommandAuthority> authority;

@@ -2,5 +2,7 @@
 #include <nlohmann/json.hpp>
 
 namespace varnu::shell {
-using Json = nlohmann::json;
+// Objects keep their keys in insertion order: records reach the page with their fields in
+// declaration order.
+using Json = nlohmann::ordered_json;
 }

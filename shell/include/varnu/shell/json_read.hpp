@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "varnu/shell/json.hpp"
 
 namespace varnu::shell::json_read {
 
-using Json = nlohmann::json;
+using varnu::shell::Json;
 
 // How a value is named in a reason: `string "x"`, "integer `5`", "floating point `1.5`",
 // "boolean `true`", "null", "sequence", "map".

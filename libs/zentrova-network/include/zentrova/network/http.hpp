@@ -1,0 +1,102 @@
+#pragma once
+// The HTTP client every platform and Google call is made with: one client per call, default
+// settings (TLS verification on, no time-outs, no redirects followed), headers appended in the
+// caller's order and sent exactly as spelled.
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zentrova::network {
+
+// A failure of the client. The description names the kind of failure and its cause; it never
+// holds a request's query, which carries the client secret.
+struct ClientError {
+  std::string description;
+};
+
+enum class Method { Get, Post, Put, Delete };
+
+std::string_view method_name(Method method);
+
+struct Header {
+  std::string name;
+  std::string value;
+  friend bool operator==(const Header&, const Header&) = default;
+};
+
+// Whether a header value may be sent: tab and the bytes 32 to 126 and 128 to 255 only, so that a
+// value can never end the header line and start another.
+bool is_valid_header_value(std::string_view value);
+
+class Request {
+ public:
+  Request(Method method, std::string url);
+
+  // Appends a header; a header added twice is sent twice. A value that may not be sent makes the
+  // request invalid, and sending it then fails without anything going out.
+  Request& header(std::string name, std::string value);
+  // The record as compact JSON; adds Content-Type "application/json" when there is none yet.
+  Request& json_body(const nlohmann::ordered_json& body);
+  // The text as given; sets no header.
+  Request& raw_body(std::string body);
+
+  Method method() const { return method_; }
+  const std::string& url() const { return url_; }
+  const std::vector<Header>& headers() const { return headers_; }
+  const std::optional<std::string>& body() const { return body_; }
+  // Why the request cannot be sent, if it cannot.
+  const std::optional<std::string>& build_error() const { return build_error_; }
+  bool has_header(std::string_view name) const;
+
+ private:
+  Method method_;
+  std::string url_;
+  std::vector<Header> headers_;
+  std::optional<std::string> body_;
+  std::optional<std::string> build_error_;
+};
+
+struct Response {
+  int status = 0;
+  std::vector<Header> headers;  // as received, in order
+  std::string body;             // the raw bytes
+  // Set when the status and headers arrived but the body could not be read to its end.
+  std::optional<ClientError> body_error;
+
+  // The first header of that name, compared without regard to letter case.
+  const std::string* find_header(std::string_view name) const;
+  // The body decoded with the charset of Content-Type (UTF-8 when none is named); sequences that
+  // do not decode are replaced, not refused.
+  std::expected<std::string, ClientError> text() const;
+  std::expected<std::string, ClientError> bytes() const;
+};
+
+// One client for one call; released when the call ends.
+class HttpClient {
+ public:
+  static std::expected<HttpClient, ClientError> create();
+  ~HttpClient();
+  HttpClient(HttpClient&&) noexcept;
+  HttpClient& operator=(HttpClient&&) noexcept;
+
+  std::expected<Response, ClientError> send(const Request& request);
+
+ private:
+  struct Handle;
+  explicit HttpClient(std::unique_ptr<Handle> handle);
+  std::unique_ptr<Handle> handle_;
+};
+
+// The status in its display form: "200 OK", or "599 <unknown status code>".
+std::string status_display(int status);
+
+// Removes the value of every client_secret= from a text before it may reach a log.
+std::string scrub_secrets(std::string_view text);
+
+}  // namespace zentrova::network

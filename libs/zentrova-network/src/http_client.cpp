@@ -1,0 +1,152 @@
+// The HTTP client over libcurl: one easy handle per client, nothing shared between calls.
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "case_insensitive.hpp"
+#include "zentrova/network/http.hpp"
+
+namespace zentrova::network {
+namespace {
+
+void initialise_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+bool append(HeaderList& list, const std::string& line) {
+  curl_slist* next = curl_slist_append(list.get(), line.c_str());
+  if (next == nullptr) return false;
+  list.release();
+  list.reset(next);
+  return true;
+}
+
+// What arrives while a response is read.
+struct Incoming {
+  Response response;
+  bool headers_complete = false;
+};
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& incoming = *static_cast<Incoming*>(user);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    // Each status line starts a new response (after 1xx answers or a proxy's own answer).
+    incoming.response.headers.clear();
+    incoming.headers_complete = false;
+    std::size_t space = line.find(' ');
+    incoming.response.status = space == std::string_view::npos
+                                   ? 0
+                                   : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+    return size * count;
+  }
+  if (line.empty()) {
+    incoming.headers_complete = incoming.response.status >= 200;
+    return size * count;
+  }
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return size * count;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  incoming.response.headers.push_back(
+      Header{std::string(line.substr(0, colon)), std::string(value)});
+  return size * count;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<Incoming*>(user)->response.body.append(data, size * count);
+  return size * count;
+}
+
+ClientError client_error(CURLcode code, const char* detail) {
+  std::string description = curl_easy_strerror(code);
+  if (detail != nullptr && *detail != '\0') description += fmt::format(": {}", detail);
+  return ClientError{scrub_secrets(description)};
+}
+
+}  // namespace
+
+struct HttpClient::Handle {
+  CURL* curl = nullptr;
+  ~Handle() {
+    if (curl != nullptr) curl_easy_cleanup(curl);
+  }
+};
+
+HttpClient::HttpClient(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+HttpClient::~HttpClient() = default;
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+
+std::expected<HttpClient, ClientError> HttpClient::create() {
+  initialise_curl_once();
+  auto handle = std::make_unique<Handle>();
+  handle->curl = curl_easy_init();
+  if (handle->curl == nullptr)
+    return std::unexpected(ClientError{"the HTTP client could not be created"});
+  return HttpClient(std::move(handle));
+}
+
+std::expected<Response, ClientError> HttpClient::send(const Request& request) {
+  if (request.build_error())
+    return std::unexpected(ClientError{"builder error: " + *request.build_error()});
+  CURL* curl = handle_->curl;
+  curl_easy_reset(curl);
+
+  HeaderList headers;
+  for (const auto& header : request.headers()) {
+    // libcurl sends "Name;" as a header with an empty value; "Name:" would remove the header.
+    std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+    if (!append(headers, line)) return std::unexpected(ClientError{"builder error: out of memory"});
+  }
+  bool has_body = request.body().has_value() || request.method() == Method::Post ||
+                  request.method() == Method::Put;
+  // libcurl would otherwise add a form Content-Type to any body, and Expect to a large one.
+  if (has_body && !request.has_header("Content-Type") && !append(headers, "Content-Type:")) {
+    return std::unexpected(ClientError{"builder error: out of memory"});
+  }
+  if (has_body && !append(headers, "Expect:"))
+    return std::unexpected(ClientError{"builder error: out of memory"});
+
+  char detail[CURL_ERROR_SIZE] = {};
+  Incoming incoming;
+  curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &incoming);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &incoming);
+  if (request.method() == Method::Put || request.method() == Method::Delete) {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST,
+                     std::string(method_name(request.method())).c_str());
+  }
+  if (has_body) {
+    const std::string& body = request.body() ? *request.body() : std::string();
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+  }
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+  CURLcode code = curl_easy_perform(curl);
+  if (code != CURLE_OK) {
+    ClientError error = client_error(code, detail);
+    if (!incoming.headers_complete) return std::unexpected(std::move(error));
+    incoming.response.body_error = std::move(error);
+  }
+  return std::move(incoming.response);
+}
+
+}  // namespace zentrova::network

@@ -1,0 +1,16 @@
+#pragma once
+// The web context's two schemes: the application origin "varnu", answered from the embedded
+// front-end files, and the local-file scheme "asset", answered from the application data folder.
+// Both are secure and CORS-enabled so the page's module scripts and images load.
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace varnu::shell {
+class Application;
+}
+
+namespace varnu::shell::gtk {
+
+void register_schemes(WebKitWebContext* context, Application& app);
+
+}  // namespace varnu::shell::gtk

@@ -1,0 +1,32 @@
+#pragma once
+// The local-file scheme: "asset://localhost/<percent-encoded absolute path>" serves a file of the
+// application data folder to the page (images of the workspace's repositories). The path is
+// resolved with every symbolic link followed and must end up inside the data folder; the SSH key
+// folder and the store files beside it are never served, whatever the page asks.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnu::shell::origin {
+
+// The confined file an asset URL names, or the refusal.
+std::expected<std::filesystem::path, std::string> resolve_local_file(
+    std::string_view url, const std::filesystem::path& data_dir);
+
+// Image types by extension, then by content; anything else is "application/octet-stream".
+std::string local_file_mime_type(const std::filesystem::path& file,
+                                 const std::vector<std::uint8_t>& head);
+
+struct LocalFile {
+  std::vector<std::uint8_t> body;
+  std::string mime_type;
+};
+
+std::expected<LocalFile, std::string> read_local_file(std::string_view url,
+                                                      const std::filesystem::path& data_dir);
+
+}  // namespace varnu::shell::origin

@@ -1,0 +1,44 @@
+#pragma once
+// The asynchronous runtime behind AppHandle::runtime(): a worker pool for command tasks and a
+// blocking pool for long work. Both start on first use, so an idle application owns no extra
+// threads.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "varnu/shell/runtime.hpp"
+
+namespace boost::asio {
+class thread_pool;
+}
+
+namespace varnu::shell {
+
+class PoolRuntime final : public Runtime {
+ public:
+  PoolRuntime();
+  ~PoolRuntime() override;
+  PoolRuntime(const PoolRuntime&) = delete;
+  PoolRuntime& operator=(const PoolRuntime&) = delete;
+
+  void spawn(std::function<void()> task) override;
+  void spawn_blocking(std::function<void()> task) override;
+
+  // Tasks queued or running on either pool.
+  int pending() const { return pending_.load(); }
+
+  // Waits for every queued task and stops both pools.
+  void join();
+
+ private:
+  void post(std::unique_ptr<boost::asio::thread_pool>& pool, std::size_t threads,
+            std::function<void()> task);
+
+  std::mutex mutex_;
+  std::unique_ptr<boost::asio::thread_pool> workers_;
+  std::unique_ptr<boost::asio::thread_pool> blocking_;
+  std::atomic<int> pending_{0};
+};
+
+}  // namespace varnu::shell

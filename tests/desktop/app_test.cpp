@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "varnu/desktop/desktop_app.hpp"
+
+namespace varnu::desktop {
+namespace {
+
+TEST(Desktop, ThePageComesFromTheEmbeddedAssetsAndItsModuleScriptRuns) {
+  DesktopApp app(varnu_binary());
+  // The page renders its frame once its start-up reads are answered; wait for the title.
+  const Json page = app.run_async(R"JS(
+    const done = arguments[arguments.length - 1];
+    const started = Date.now();
+    const look = () => {
+      const module = document.querySelector('script[type="module"]');
+      const state = {
+        url: location.href,
+        module: module ? module.src : null,
+        rendered: document.getElementById("root")?.childElementCount ?? 0,
+        text: document.body.innerText,
+      };
+      if (state.text.includes("Varnu") || Date.now() - started > 20000) return done(state);
+      setTimeout(look, 100);
+    };
+    look();
+  )JS");
+  EXPECT_EQ(page["url"], "varnu://localhost/index.html");
+  EXPECT_TRUE(page["module"].is_string() &&
+              page["module"].get<std::string>().starts_with("varnu://localhost/"))
+      << page.dump();
+  EXPECT_GT(page["rendered"].get<int>(), 0) << page.dump();
+  EXPECT_NE(page["text"].get<std::string>().find("Varnu"), std::string::npos) << page.dump();
+  app.screenshot("desktop-app-start");
+}
+
+TEST(Desktop, ThePageCallsACppCommandThroughTheBridge) {
+  DesktopApp app(varnu_binary());
+  const Outcome debug = app.invoke("is_debug");
+  EXPECT_TRUE(debug.ok);
+  EXPECT_EQ(debug.value, false);
+
+  const Outcome version = app.invoke("plugin:app|version");
+  EXPECT_TRUE(version.ok);
+  EXPECT_EQ(version.value, "1.0.0");
+
+  const Outcome missing = app.invoke("get_logs", {{"repositoryPath", "/x"}});
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.value, "Command get_logs not found");
+}
+
+TEST(Desktop, TheBridgeGlobalIsFrozenAndDescribesTheSystem) {
+  DesktopApp app(varnu_binary());
+  const Json facts = app.run(R"JS(
+    const v = window.__varnu;
+    return {
+      frozen: Object.isFrozen(v) && Object.isFrozen(v.os),
+      replaced: (() => { try { window.__varnu = {}; } catch (e) {} return window.__varnu === v; })(),
+      os: v.os,
+      src: v.convertFileSrc("/home/u/a b/#1.png"),
+    };
+  )JS");
+  EXPECT_EQ(facts["frozen"], true);
+  EXPECT_EQ(facts["replaced"], true);
+  EXPECT_EQ(facts["os"]["eol"], "\n");
+  EXPECT_EQ(facts["os"]["type"], "linux");
+  EXPECT_EQ(facts["os"]["platform"], "linux");
+  EXPECT_EQ(facts["os"]["family"], "unix");
+  EXPECT_EQ(facts["os"]["exe_extension"], "");
+  EXPECT_EQ(facts["src"], "asset://localhost/%2Fhome%2Fu%2Fa%20b%2F%231.png");
+}
+
+}  // namespace
+}  // namespace varnu::desktop

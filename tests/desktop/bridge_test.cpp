@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "varnu/desktop/desktop_app.hpp"
+
+namespace varnu::desktop {
+namespace {
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  DesktopApp app_{bridge_probe_binary()};
+};
+
+TEST_F(BridgeTest, AsyncCommandsAnswerInTheOrderTheyFinish) {
+  const Json order = app_.run_async(R"JS(
+    const done = arguments[arguments.length - 1];
+    const order = [];
+    const slow = window.__varnu.invoke("probe_sleep", { ms: 800, value: "slow" }).then((v) => order.push(v));
+    const fast = window.__varnu.invoke("probe_sleep", { ms: 20, value: "fast" }).then((v) => order.push(v));
+    Promise.all([slow, fast]).then(() => done(order));
+  )JS");
+  EXPECT_EQ(order, Json::array({"fast", "slow"}));
+}
+
+TEST_F(BridgeTest, FailuresRejectWithTheRawErrorValue) {
+  struct Case {
+    std::string command;
+    Json expected;
+  };
+  for (const Case& c : {
+           Case{"probe_throw", "probe_throw failed: probe failure"},
+           Case{"probe_task_throw", "the command ended without an answer"},
+           Case{"get_logs", "Command get_logs not found"},
+           Case{"Is_debug", "Command Is_debug not found"},
+       }) {
+    const Outcome outcome = app_.invoke(c.command);
+    EXPECT_FALSE(outcome.ok) << c.command;
+    EXPECT_EQ(outcome.value, c.expected) << c.command;
+  }
+  // The page still works after every failure.
+  const Outcome debug = app_.invoke("is_debug");
+  EXPECT_TRUE(debug.ok);
+  EXPECT_EQ(debug.value, false);
+}
+
+TEST_F(BridgeTest, PluginCommandsPassThePermissionCheck) {
+  const Outcome version = app_.invoke("plugin:app|version");
+  EXPECT_TRUE(version.ok);
+  EXPECT_EQ(version.value, "1.0.0");
+  // Not granted to the page, and not provided on this platform either way.
+  const Outcome minimize = app_.invoke("plugin:window|minimize");
+  EXPECT_FALSE(minimize.ok);
+  EXPECT_TRUE(minimize.value.is_string()) << minimize.value;
+}
+
+TEST_F(BridgeTest, EventsFromAWorkerThreadReachListeningHandlersOnly) {
+  const Json result = app_.run_async(R"JS(
+    const done = arguments[arguments.length - 1];
+    const v = window.__varnu;
+    const received = [];
+    const handler = v.transformCallback((event) => received.push(event));
+    const payload = { code: "</script>'\"`${x}", n: [1, null] };
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
+    (async () => {
+      const eventId = await v.invoke("plugin:event|listen",
+                                     { event: "probe_event", target: { kind: "Any" }, handler });
+      await v.invoke("probe_emit", { event: "probe_event", payload });
+      await v.invoke("probe_emit", { event: "other_event", payload: 1 });
+      await settle();
+      await v.invoke("plugin:event|unlisten", { event: "probe_event", eventId });
+      await v.invoke("probe_emit", { event: "probe_event", payload: "late" });
+      await settle();
+      return { eventId, received };
+    })().then(done, (error) => done({ error }));
+  )JS");
+  ASSERT_TRUE(result.contains("received")) << result.dump();
+  const Json expected_payload = {{"code", "</script>'\"`${x}"}, {"n", {1, nullptr}}};
+  EXPECT_EQ(
+      result["received"],
+      Json::array(
+          {{{"event", "probe_event"}, {"id", result["eventId"]}, {"payload", expected_payload}}}));
+}
+
+TEST_F(BridgeTest, TheWindowStaysOnTheApplicationOrigin) {
+  const Json opened = app_.run(R"JS(
+    const other = window.open("https://example.com/");
+    location.href = "https://example.com/";
+    return other === null;
+  )JS");
+  EXPECT_EQ(opened, true);
+  const Json after = app_.run_async(R"JS(
+    const done = arguments[arguments.length - 1];
+    setTimeout(() => done({ url: location.href, bridge: typeof window.__varnu }), 500);
+  )JS");
+  EXPECT_EQ(after["url"], "varnu://localhost/index.html");
+  EXPECT_EQ(after["bridge"], "object");
+}
+
+TEST_F(BridgeTest, TheLocalFileSchemeServesTheDataFolderOnly) {
+  namespace fs = std::filesystem;
+  const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
+  fs::create_directories(data / "repo");
+  fs::create_directories(data / ".ssh");
+  // A 1 x 1 PNG.
+  const unsigned char png[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+      0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+      0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
+      0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99,
+      0x3d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  std::ofstream(data / "repo" / "pixel.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png), sizeof png);
+  fs::copy_file(data / "repo" / "pixel.png", data / ".ssh" / "pixel.png");
+  fs::copy_file(data / "repo" / "pixel.png", app_.home().home() / "outside.png");
+
+  const Json loaded = app_.run_async(
+      R"JS(
+    const done = arguments[arguments.length - 1];
+    const load = (path) => new Promise((resolve) => {
+      const image = new Image();
+      image.onload = () => resolve(image.naturalWidth);
+      image.onerror = () => resolve("refused");
+      image.src = window.__varnu.convertFileSrc(path);
+    });
+    Promise.all(arguments[0].map(load)).then(done);
+  )JS",
+      Json::array({Json::array({(data / "repo" / "pixel.png").string(),
+                                (data / ".ssh" / "pixel.png").string(),
+                                (app_.home().home() / "outside.png").string(),
+                                (data / "repo" / ".." / ".." / ".." / "outside.png").string()})}));
+  EXPECT_EQ(loaded, Json::array({1, "refused", "refused", "refused"}));
+}
+
+TEST_F(BridgeTest, WebKitDataStaysOutOfTheDataFolder) {
+  app_.invoke("is_debug");
+  namespace fs = std::filesystem;
+  const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
+  for (const auto& entry : fs::directory_iterator(data)) {
+    EXPECT_TRUE(entry.path().filename().string().ends_with(".dat")) << entry.path();
+  }
+  EXPECT_FALSE(fs::exists(app_.home().data_home() / "webkitgtk"));
+}
+
+}  // namespace
+}  // namespace varnu::desktop

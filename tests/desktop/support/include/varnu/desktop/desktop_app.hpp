@@ -1,0 +1,52 @@
+#pragma once
+// The desktop test fixture: the program under test in its real window under Xvfb, with a
+// hermetic home, driven through WebKitWebDriver. It waits until the page of the application
+// origin has loaded and the bridge is there; tests then run scripts in the page, call commands
+// through window.__varnu.invoke, read the log and take screenshots into tests/artifacts/.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "varnu/desktop/webdriver.hpp"
+#include "varnu/test/environment.hpp"
+
+namespace varnu::desktop {
+
+// Where the desktop suites find the programs and put their screenshots (set by CMake).
+std::filesystem::path varnu_binary();
+std::filesystem::path bridge_probe_binary();
+std::filesystem::path artifacts_dir();
+
+struct Outcome {
+  bool ok = false;  // the promise resolved (true) or rejected (false)
+  Json value;       // the resolved value or the raw rejection value
+};
+
+class DesktopApp {
+ public:
+  explicit DesktopApp(const std::filesystem::path& binary);
+  ~DesktopApp();
+
+  const test::HermeticHome& home() const { return home_; }
+  const WebDriverSession& session() const { return *session_; }
+
+  // window.__varnu.invoke(command, args) in the page.
+  Outcome invoke(const std::string& command, const Json& args = Json::object()) const;
+  // A function body run in the page; its return value. Fails the test on a driver error.
+  Json run(const std::string& script, const Json& args = Json::array()) const;
+  // A function body whose last argument is the completion callback.
+  Json run_async(const std::string& script, const Json& args = Json::array()) const;
+
+  std::filesystem::path log_file() const;
+  std::string log() const { return read_file(log_file()); }
+  // Saves the window's page as tests/artifacts/<name>.png and returns the path.
+  std::filesystem::path screenshot(const std::string& name) const;
+
+ private:
+  test::HermeticHome home_;
+  std::unique_ptr<WebDriverServer> server_;
+  std::unique_ptr<WebDriverSession> session_;
+};
+
+}  // namespace varnu::desktop

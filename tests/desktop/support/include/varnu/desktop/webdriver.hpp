@@ -1,0 +1,65 @@
+#pragma once
+// A small W3C WebDriver client over HTTP for WebKitWebDriver (Debian's webkit2gtk-driver): the
+// driver is started on a free loopback port and launches the program under test, which drives
+// its own web view when VARNU_AUTOMATION=1.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "varnu/desktop/child_process.hpp"
+
+namespace varnu::desktop {
+
+using Json = nlohmann::json;
+
+// An answer of the driver: the "value" member, or the driver's error.
+struct WebDriverReply {
+  long status = 0;
+  Json value;
+  bool ok() const { return status >= 200 && status < 300; }
+};
+
+class WebDriverServer {
+ public:
+  // Starts /usr/bin/WebKitWebDriver; the programs it launches inherit `env` on top of the test's
+  // own environment.
+  explicit WebDriverServer(std::map<std::string, std::optional<std::string>> env,
+                           const std::filesystem::path& log_file);
+  const std::string& url() const { return url_; }
+  WebDriverReply request(const std::string& method, const std::string& path,
+                         const Json& body = nullptr) const;
+
+ private:
+  std::string url_;
+  std::unique_ptr<ChildProcess> process_;
+};
+
+class WebDriverSession {
+ public:
+  WebDriverSession(const WebDriverServer& server, const std::filesystem::path& binary);
+  ~WebDriverSession();
+  WebDriverSession(const WebDriverSession&) = delete;
+  WebDriverSession& operator=(const WebDriverSession&) = delete;
+
+  // Runs `script` as a function body with `args`; returns what it returns.
+  WebDriverReply execute(const std::string& script, const Json& args = Json::array()) const;
+  // Runs `script` with a completion callback as its last argument; returns what it passes.
+  WebDriverReply execute_async(const std::string& script, const Json& args = Json::array()) const;
+  // Writes a PNG of the window's page.
+  bool screenshot(const std::filesystem::path& file) const;
+  // Closes the window as a user would; the program then ends.
+  WebDriverReply close_window() const;
+
+ private:
+  WebDriverReply command(const std::string& method, const std::string& path,
+                         const Json& body = nullptr) const;
+
+  const WebDriverServer& server_;
+  std::string id_;
+};
+
+}  // namespace varnu::desktop

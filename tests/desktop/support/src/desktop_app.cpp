@@ -1,0 +1,75 @@
+#include "varnu/desktop/desktop_app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace varnu::desktop {
+
+std::filesystem::path varnu_binary() {
+  return VARNU_BINARY;
+}
+std::filesystem::path bridge_probe_binary() {
+  return VARNU_BRIDGE_PROBE_BINARY;
+}
+std::filesystem::path artifacts_dir() {
+  return VARNU_ARTIFACTS_DIR;
+}
+
+DesktopApp::DesktopApp(const std::filesystem::path& binary) {
+  server_ = std::make_unique<WebDriverServer>(
+      std::map<std::string, std::optional<std::string>>{{"VARNU_AUTOMATION", "1"}},
+      home_.home() / "webdriver.log");
+  session_ = std::make_unique<WebDriverSession>(*server_, binary);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const WebDriverReply ready = session_->execute(
+        "return document.readyState === 'complete' && typeof window.__varnu === 'object';");
+    if (ready.ok() && ready.value == true) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ADD_FAILURE() << "the page of " << binary << " did not finish loading with the bridge";
+}
+
+DesktopApp::~DesktopApp() = default;
+
+Outcome DesktopApp::invoke(const std::string& command, const Json& args) const {
+  const Json result = run_async(R"JS(
+    const [command, args, done] = arguments;
+    window.__varnu.invoke(command, args).then(
+      (value) => done({ ok: true, value: value === undefined ? "<undefined>" : value }),
+      (error) => done({ ok: false, value: error instanceof Error ? "<Error> " + error.message : error }));
+  )JS",
+                                Json::array({command, args}));
+  if (!result.is_object()) return {false, result};
+  return {result.value("ok", false), result.value("value", Json())};
+}
+
+Json DesktopApp::run(const std::string& script, const Json& args) const {
+  const WebDriverReply reply = session_->execute(script, args);
+  EXPECT_TRUE(reply.ok()) << reply.value.dump();
+  return reply.value;
+}
+
+Json DesktopApp::run_async(const std::string& script, const Json& args) const {
+  const WebDriverReply reply = session_->execute_async(script, args);
+  EXPECT_TRUE(reply.ok()) << reply.value.dump();
+  return reply.value;
+}
+
+std::filesystem::path DesktopApp::log_file() const {
+  return home_.state_home() / VARNU_IDENTIFIER / "logs" / "Varnu.log";
+}
+
+std::filesystem::path DesktopApp::screenshot(const std::string& name) const {
+  // The page's DOM is ready before its first frame is painted; wait for a few frames.
+  run_async(R"JS(
+    const done = arguments[arguments.length - 1];
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300)));
+  )JS");
+  const auto file = artifacts_dir() / (name + ".png");
+  EXPECT_TRUE(session_->screenshot(file)) << "no screenshot " << file;
+  return file;
+}
+
+}  // namespace varnu::desktop

@@ -1,0 +1,144 @@
+#include "varnu/desktop/webdriver.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <curl/curl.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace varnu::desktop {
+namespace {
+
+constexpr const char* kDriver = "/usr/bin/WebKitWebDriver";
+
+// A port the kernel just handed out and took back; the driver binds it right after.
+int free_loopback_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+size_t collect(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+std::string base64_decode(const std::string& text) {
+  static const std::string kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  int buffer = 0;
+  int bits = 0;
+  for (char c : text) {
+    const auto index = kAlphabet.find(c);
+    if (index == std::string::npos) continue;
+    buffer = (buffer << 6) | static_cast<int>(index);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+WebDriverServer::WebDriverServer(std::map<std::string, std::optional<std::string>> env,
+                                 const std::filesystem::path& log_file) {
+  const int port = free_loopback_port();
+  url_ = "http://127.0.0.1:" + std::to_string(port);
+  process_ = std::make_unique<ChildProcess>(
+      ChildOptions{{kDriver, "--host=127.0.0.1", "--port=" + std::to_string(port)},
+                   std::move(env),
+                   log_file,
+                   log_file});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (request("GET", "/status").ok()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  throw std::runtime_error("WebKitWebDriver did not answer on " + url_);
+}
+
+WebDriverReply WebDriverServer::request(const std::string& method, const std::string& path,
+                                        const Json& body) const {
+  CURL* curl = curl_easy_init();
+  std::string response;
+  const std::string payload = body.is_null() ? std::string() : body.dump();
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  const std::string address = url_ + path;
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+  if (method == "POST") curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+  WebDriverReply reply;
+  if (curl_easy_perform(curl) == CURLE_OK) {
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    const Json parsed = Json::parse(response, nullptr, false);
+    reply.value = parsed.is_object() && parsed.contains("value") ? parsed["value"] : parsed;
+  }
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return reply;
+}
+
+WebDriverSession::WebDriverSession(const WebDriverServer& server,
+                                   const std::filesystem::path& binary)
+    : server_(server) {
+  const Json capabilities = {
+      {"capabilities",
+       {{"alwaysMatch",
+         {{"webkitgtk:browserOptions", {{"binary", binary.string()}, {"args", Json::array()}}}}}}}};
+  const WebDriverReply reply = server_.request("POST", "/session", capabilities);
+  if (!reply.ok() || !reply.value.contains("sessionId")) {
+    throw std::runtime_error("no WebDriver session: " + reply.value.dump());
+  }
+  id_ = reply.value["sessionId"].get<std::string>();
+}
+
+WebDriverSession::~WebDriverSession() {
+  command("DELETE", "");
+}
+
+WebDriverReply WebDriverSession::command(const std::string& method, const std::string& path,
+                                         const Json& body) const {
+  return server_.request(method, "/session/" + id_ + path, body);
+}
+
+WebDriverReply WebDriverSession::execute(const std::string& script, const Json& args) const {
+  return command("POST", "/execute/sync", {{"script", script}, {"args", args}});
+}
+
+WebDriverReply WebDriverSession::execute_async(const std::string& script, const Json& args) const {
+  return command("POST", "/execute/async", {{"script", script}, {"args", args}});
+}
+
+bool WebDriverSession::screenshot(const std::filesystem::path& file) const {
+  const WebDriverReply reply = command("GET", "/screenshot");
+  if (!reply.ok() || !reply.value.is_string()) return false;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << base64_decode(reply.value.get<std::string>());
+  return true;
+}
+
+WebDriverReply WebDriverSession::close_window() const {
+  return command("DELETE", "/window");
+}
+
+}  // namespace varnu::desktop

@@ -1,0 +1,136 @@
+// The page bridge script runs in Node against a stand-in of the page's globals: the message
+// channel records what the page posts and answers with envelopes the test chooses.
+
+#include "bridge/page_script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "varnu/shell/json.hpp"
+#include "varnu/test/temp_dir.hpp"
+
+namespace varnu::shell::bridge {
+namespace {
+
+// Runs `scenario` (an async function body with `v` = window.__varnu, `posted` = the posted
+// messages, `answer(envelope)` = the channel's next reply, `mousedown(init)` = a press) after the
+// bridge script and returns the JSON it resolves with.
+Json run_in_node(const std::string& scenario) {
+  test::TempDir dir;
+  const std::string harness = R"JS(
+class Element {
+  constructor(attrs = {}) { this.attrs = attrs; }
+  hasAttribute(name) { return name in this.attrs; }
+}
+const listeners = {};
+const posted = [];
+let replies = [];
+const answer = (text) => replies.push(text);
+const window = {
+  webkit: { messageHandlers: { varnu: { postMessage(text) {
+    posted.push(JSON.parse(text));
+    return Promise.resolve(replies.shift() ?? '{"ok":true,"value":null}');
+  } } } },
+  addEventListener(type, fn) { (listeners[type] ??= []).push(fn); },
+};
+globalThis.window = window;
+globalThis.Element = Element;
+const mousedown = (init) => {
+  let prevented = false;
+  const event = { button: 0, detail: 1, ...init, preventDefault() { prevented = true; } };
+  for (const fn of listeners.mousedown ?? []) fn(event);
+  return prevented;
+};
+)JS" + page_bridge_script(OsFacts{"\n", "linux", "linux", "unix", "6.1.0", "x86_64", ""}) +
+                              "\nconst v = window.__varnu;\n(async () => {\n" + scenario +
+                              "\n})().then((r) => console.log(JSON.stringify(r)), (e) => "
+                              "console.log(JSON.stringify({ thrown: String(e) })));\n";
+  std::ofstream(dir / "test.js") << harness;
+  const std::string command = "node " + (dir / "test.js").string() + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  if (pipe != nullptr) pclose(pipe);
+  Json result = Json::parse(output, nullptr, false);
+  EXPECT_FALSE(result.is_discarded()) << output;
+  return result;
+}
+
+TEST(PageScript, InvokeResolvesWithTheValueAndRejectsWithTheRawError) {
+  const Json result = run_in_node(R"JS(
+    answer('{"ok":true,"value":{"a":[1,2]}}');
+    const value = await v.invoke("get_setting");
+    answer('{"ok":false,"error":"Command get_logs not found"}');
+    const text = await v.invoke("get_logs", { repositoryPath: "/r" }).catch((e) => e);
+    answer('{"ok":false,"error":{"FailedToGetStore":"Setting not found"}}');
+    const record = await v.invoke("get_setting", null).catch((e) => e);
+    return { value, text, record, posted };
+  )JS");
+  EXPECT_EQ(result["value"], Json::parse(R"({"a":[1,2]})"));
+  EXPECT_EQ(result["text"], "Command get_logs not found");
+  EXPECT_EQ(result["record"], Json::parse(R"({"FailedToGetStore":"Setting not found"})"));
+  EXPECT_EQ(result["posted"], Json::parse(R"([
+    {"cmd":"get_setting","args":{}},
+    {"cmd":"get_logs","args":{"repositoryPath":"/r"}},
+    {"cmd":"get_setting","args":{}}])"));
+}
+
+TEST(PageScript, CallbacksAreDispatchedByIdAndOnceCallbacksOnlyOnce) {
+  const Json result = run_in_node(R"JS(
+    const seen = [];
+    const keep = v.transformCallback((p) => seen.push(["keep", p]));
+    const once = v.transformCallback((p) => seen.push(["once", p]), true);
+    const gone = v.transformCallback((p) => seen.push(["gone", p]));
+    v.unregisterCallback(gone);
+    for (const id of [keep, once, gone, keep, once, 999]) v.__dispatch(id, { n: id });
+    return { distinct: new Set([keep, once, gone]).size, seen, keep, once };
+  )JS");
+  EXPECT_EQ(result["distinct"], 3);
+  const Json keep = result["keep"];
+  const Json once = result["once"];
+  EXPECT_EQ(result["seen"],
+            Json::array({Json::array({"keep", {{"n", keep}}}), Json::array({"once", {{"n", once}}}),
+                         Json::array({"keep", {{"n", keep}}})}));
+}
+
+TEST(PageScript, APressOnTheDragRegionItselfMovesOrMaximisesTheWindow) {
+  const Json result = run_in_node(R"JS(
+    const bar = new Element({ "data-varnu-drag-region": "" });
+    const title = new Element({});
+    const prevented = [
+      mousedown({ target: bar }),
+      mousedown({ target: bar, detail: 2 }),
+      mousedown({ target: title }),
+      mousedown({ target: bar, button: 2 }),
+      mousedown({ target: null }),
+    ];
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    return { prevented, posted };
+  )JS");
+  EXPECT_EQ(result["prevented"], Json::parse("[true, true, false, false, false]"));
+  EXPECT_EQ(result["posted"], Json::parse(R"([
+    {"cmd":"plugin:window|start_dragging","args":{}},
+    {"cmd":"plugin:window|internal_toggle_maximize","args":{}}])"));
+}
+
+TEST(PageScript, TheGlobalIsFrozenAndCarriesTheOsFacts) {
+  const Json result = run_in_node(R"JS(
+    let replaced = true;
+    try { window.__varnu = {}; } catch (e) {}
+    replaced = window.__varnu !== v;
+    return { frozen: Object.isFrozen(v) && Object.isFrozen(v.os), replaced, os: v.os,
+             src: v.convertFileSrc("/data/repo/a b#?.png") };
+  )JS");
+  EXPECT_EQ(result["frozen"], true);
+  EXPECT_EQ(result["replaced"], false);
+  EXPECT_EQ(result["os"], Json::parse(R"({"eol":"\n","type":"linux","platform":"linux",
+    "family":"unix","version":"6.1.0","arch":"x86_64","exe_extension":""})"));
+  EXPECT_EQ(result["src"], "asset://localhost/%2Fdata%2Frepo%2Fa%20b%23%3F.png");
+}
+
+}  // namespace
+}  // namespace varnu::shell::bridge

@@ -1,0 +1,46 @@
+import { NothingSelected } from "../common/Notices";
+import { fileById } from "../state/fileRegistry";
+import { useOpenedFiles } from "../state/OpenedFilesProvider";
+import type { Repository } from "../state/records";
+import { Breadcrumbs } from "./Breadcrumbs";
+import { CodeEditor } from "./CodeEditor";
+import { isImageName } from "./fileViews";
+import { ImageView } from "./ImageView";
+import { TabBar } from "./TabBar";
+
+export interface CodeAreaProps {
+  selectedRepository?: Repository;
+  onCodeAreaClicked(): void;
+}
+
+function FileView({ id, shown }: { id: string; shown: boolean }) {
+  const entry = fileById(id);
+  if (!entry) return null;
+  // Hidden views stay alive so each editor keeps its text, cursor and undo history.
+  return (
+    <div hidden={!shown} data-view-for={entry.path}>
+      {isImageName(entry.name) ? <ImageView path={entry.path} /> : <CodeEditor id={id} />}
+    </div>
+  );
+}
+
+export function CodeArea({ selectedRepository, onCodeAreaClicked }: CodeAreaProps) {
+  const { opened, selected } = useOpenedFiles();
+  const selectedEntry = selected === "" ? undefined : fileById(selected);
+  return (
+    <section id="code-area" className="flex h-full min-w-0 flex-1 cursor-pointer flex-col" onClick={onCodeAreaClicked}>
+      <TabBar />
+      {selectedRepository &&
+        (opened.length === 0 ? (
+          <NothingSelected text="No file selected." className="pt-10" />
+        ) : (
+          <>
+            {selectedEntry && <Breadcrumbs path={selectedEntry.path} repositoryName={selectedRepository.name} />}
+            {opened.map((id) => (
+              <FileView key={id} id={id} shown={id === selected} />
+            ))}
+          </>
+        ))}
+    </section>
+  );
+}

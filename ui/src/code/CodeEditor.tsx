@@ -1,0 +1,48 @@
+import { EditorState } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+import { useEffect, useRef } from "react";
+import { errorText } from "../bridge/errorText";
+import * as log from "../bridge/log";
+import { loadFileText, saveFileText } from "../explorer/fileOps";
+import { fileById } from "../state/fileRegistry";
+import { editorExtensions } from "./editorExtensions";
+
+/**
+ * One editor per opened text file, created once its text has arrived. Every change writes the
+ * whole text at once (lines joined with "\n"); there is no save command.
+ */
+export function CodeEditor({ id }: { id: string }) {
+  const area = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    const entry = fileById(id);
+    if (!entry) return;
+    let alive = true;
+    let view: EditorView | undefined;
+
+    const save = (text: string) => {
+      log.debug(`Document changed. Saving file ${id}`);
+      log.debug(`Saving file ${id}`);
+      saveFileText(entry.path, text).then(
+        () => log.debug(`File ${entry.path} saved`),
+        (failure) => log.debug(`Error saving file ${entry.path}: ${errorText(failure)}`),
+      );
+    };
+
+    loadFileText(entry.path).then(
+      (text) => {
+        if (!alive || !area.current) return;
+        view = new EditorView({ parent: area.current, state: EditorState.create({ doc: text, extensions: editorExtensions(save) }) });
+      },
+      () => {
+        // An unreadable file gets no editor, so nothing is ever written to it.
+      },
+    );
+    return () => {
+      alive = false;
+      view?.destroy();
+    };
+  }, [id]);
+
+  return <div ref={area} className="w-full overflow-y-auto" style={{ height: "calc(100vh - 40px)" }} data-editor-for={id} />;
+}

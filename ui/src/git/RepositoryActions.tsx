@@ -1,0 +1,105 @@
+import { Button, Flex, Spinner } from "@radix-ui/themes";
+import { useState } from "react";
+import { errorText } from "../bridge/errorText";
+import * as log from "../bridge/log";
+import { CloneDialog } from "./CloneDialog";
+import { gitClone, initProject } from "./commands";
+import { NewProjectDialog } from "./NewProjectDialog";
+import { isAcceptedRepositoryUrl } from "./repositoryUrl";
+
+/** Clone by URL and New Project; `onCreated` reloads the list after a new project. */
+export function RepositoryActions({ onCreated }: { onCreated(): void }) {
+  const [busy, setBusy] = useState(false);
+  const [runner, setRunner] = useState(0);
+  // The URL text outlives the dialog: after a failed clone "Clone" retries it.
+  const [urlText, setUrlText] = useState("");
+  const [field, setField] = useState("");
+  const [cloneOpen, setCloneOpen] = useState(false);
+  const [newOpen, setNewOpen] = useState(false);
+  const [message, setMessage] = useState<string>();
+
+  const openClone = () => {
+    setField("");
+    setCloneOpen(true);
+  };
+
+  const typeUrl = (text: string) => {
+    log.debug(`Entered repository URL: ${text}`);
+    setField(text);
+    setUrlText(text);
+  };
+
+  const clone = async () => {
+    if (urlText === "") return setMessage("Repository URL is required.");
+    if (!isAcceptedRepositoryUrl(urlText)) return setMessage("Invalid repository URL.");
+    setCloneOpen(false);
+    setBusy(true);
+    try {
+      await gitClone(urlText);
+      setBusy(false);
+    } catch (failure) {
+      setBusy(false);
+      setMessage("Failed to clone repository.");
+      openClone();
+      log.error(`Failed to clone repository: ${errorText(failure)}`);
+    }
+  };
+
+  const openNewProject = () => {
+    setRunner(0);
+    setNewOpen(true);
+  };
+
+  const chooseRunner = (value: number) => {
+    log.debug(`Selected runner type: ${value}`);
+    setRunner(value);
+  };
+
+  const create = async () => {
+    setNewOpen(false);
+    log.debug(`Creating new repository... ${runner}`);
+    setBusy(true);
+    try {
+      await initProject(runner);
+      setBusy(false);
+      onCreated();
+    } catch (failure) {
+      log.error(`Failed to initialize repository: ${errorText(failure)}`);
+      setBusy(false);
+    }
+  };
+
+  return (
+    <>
+      {busy ? (
+        <Flex justify="center">
+          <Spinner size="3" className="text-[#3b82f6]" aria-label="Working" />
+        </Flex>
+      ) : (
+        <Flex direction="row" gap="4" align="center">
+          <Button variant="soft" color="blue" onClick={openClone}>
+            Clone
+          </Button>
+          <Button variant="soft" color="blue" onClick={openNewProject}>
+            New Project
+          </Button>
+        </Flex>
+      )}
+      <CloneDialog
+        open={cloneOpen}
+        message={message}
+        field={field}
+        onFieldChange={typeUrl}
+        onCancel={() => setCloneOpen(false)}
+        onClone={() => void clone()}
+      />
+      <NewProjectDialog
+        open={newOpen}
+        runner={runner}
+        onRunnerChange={chooseRunner}
+        onCancel={() => setNewOpen(false)}
+        onCreate={() => void create()}
+      />
+    </>
+  );
+}

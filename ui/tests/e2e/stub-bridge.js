@@ -1,0 +1,175 @@
+// A scripted stand-in for the desktop shell's bridge, injected before the page's own script.
+// It keeps stores, a small file tree and the workspace in memory, records every call, and
+// answers like the back end does; `window.__stubConfig` (set by an earlier init script)
+// seeds it, and `answers[cmd]` queues scripted answers ({value} | {error}, optional delay, or
+// hold: true to wait until the test calls __stub.release(cmd)).
+(() => {
+  const config = window.__stubConfig || {};
+  const calls = [];
+  const logs = [];
+  const answers = config.answers || {};
+  const stores = {
+    ".setting.dat": { ...(config.stores || {})[".setting.dat"] },
+    ".account.dat": { ...(config.stores || {})[".account.dat"] },
+  };
+  const storeOfRid = new Map();
+  let nextRid = 1;
+  const files = new Map(Object.entries(config.files || {}));
+  const folders = new Set(config.folders || []);
+  const repositories = [...(config.repositories || [])];
+  const callbacks = new Map();
+  let nextCallback = 1;
+  let nextEventId = 1;
+  const listeners = [];
+
+  const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+  const held = new Map();
+  const holdUntilReleased = (cmd) =>
+    new Promise((done) => held.set(cmd, [...(held.get(cmd) || []), done]));
+
+  function isFolder(path) {
+    const prefix = path.endsWith("/") ? path : path + "/";
+    if (folders.has(path) || folders.has(prefix.slice(0, -1))) return true;
+    for (const key of [...files.keys(), ...folders]) if (key.startsWith(prefix)) return true;
+    return false;
+  }
+
+  function listFolder(folderPath) {
+    if (!isFolder(folderPath)) throw { IoError: "No such file or directory (os error 2)" };
+    const names = new Map();
+    for (const key of [...files.keys(), ...folders]) {
+      if (!key.startsWith(folderPath) || key === folderPath) continue;
+      const rest = key.slice(folderPath.length);
+      const slash = rest.indexOf("/");
+      const name = slash < 0 ? rest : rest.slice(0, slash);
+      if (name === "" || names.has(name)) continue;
+      names.set(name, isFolder(folderPath + name) ? "directory" : "file");
+    }
+    return JSON.stringify([...names].map(([name, kind]) => ({ name, kind, path: folderPath + name })));
+  }
+
+  const MISSING = (cmd, key) => `invalid args \`${key}\` for command \`${cmd}\`: command ${cmd} missing required key ${key}`;
+  function need(cmd, args, ...keys) {
+    for (const key of keys) if (!(key in args)) throw MISSING(cmd, key);
+  }
+
+  const handlers = {
+    "plugin:log|log": (args) => {
+      logs.push(args);
+      return null;
+    },
+    "plugin:store|load": (args) => {
+      const rid = nextRid++;
+      storeOfRid.set(rid, args.path);
+      return rid;
+    },
+    "plugin:store|get": ({ rid, key }) => {
+      const store = stores[storeOfRid.get(rid)];
+      return key in store ? [store[key], true] : [null, false];
+    },
+    "plugin:store|set": ({ rid, key, value }) => {
+      stores[storeOfRid.get(rid)][key] = value;
+      return null;
+    },
+    "plugin:app|version": () => "1.0.0",
+    "plugin:opener|open_url": () => null,
+    "plugin:clipboard-manager|write_text": () => null,
+    "plugin:event|listen": ({ event, handler }) => {
+      const eventId = nextEventId++;
+      listeners.push({ event, handler, eventId });
+      return eventId;
+    },
+    "plugin:event|unlisten": ({ eventId }) => {
+      const index = listeners.findIndex((listener) => listener.eventId === eventId);
+      if (index >= 0) listeners.splice(index, 1);
+      return null;
+    },
+    me: (args) => {
+      need("me", args, "env", "accessToken");
+      if (args.accessToken === config.validToken) return config.user;
+      throw { error_code: 100, message: "Unauthorized access." };
+    },
+    get_project_from_repo: (args) => {
+      need("get_project_from_repo", args, "env", "accessToken", "repository");
+      throw { error_code: 4, message: "Missing config." };
+    },
+    get_list_repositories: () => repositories,
+    git_clone: (args) => (need("git_clone", args, "repoUrl"), null),
+    init_project: (args) => {
+      need("init_project", args, "runner");
+      if (typeof args.runner !== "number") throw "invalid args `runner` for command `init_project`: invalid type";
+      if (config.createdRepository) repositories.push({ ...config.createdRepository, runner: args.runner });
+      return null;
+    },
+    get_list_projects: (args) => (need("get_list_projects", args, "env", "accessToken"), config.projects || []),
+    clone_project: (args) => (need("clone_project", args, "project"), null),
+    open_folder: (args) => (need("open_folder", args, "folderPath"), listFolder(args.folderPath)),
+    get_file_content: (args) => {
+      need("get_file_content", args, "filePath");
+      if (!files.has(args.filePath)) throw { IoError: "No such file or directory (os error 2)" };
+      const content = files.get(args.filePath);
+      if (content === null) throw "UnsupportedFileType";
+      return content;
+    },
+    write_file: (args) => {
+      need("write_file", args, "filePath", "content");
+      if (isFolder(args.filePath)) return "ERROR";
+      files.set(args.filePath, args.content);
+      return "OK";
+    },
+  };
+
+  async function invoke(cmd, args = {}) {
+    calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
+    const scripted = (answers[cmd] || []).shift();
+    if (scripted && scripted.delay) await sleep(scripted.delay);
+    if (scripted && scripted.hold) await holdUntilReleased(cmd);
+    if (scripted && "error" in scripted) throw scripted.error;
+    if (scripted && "value" in scripted) return scripted.value;
+    const handler = handlers[cmd];
+    if (!handler) throw `Command ${cmd} not found`;
+    return handler(args);
+  }
+
+  window.__varnu = Object.freeze({
+    invoke,
+    transformCallback(fn, once = false) {
+      const id = nextCallback++;
+      callbacks.set(id, { fn, once });
+      return id;
+    },
+    unregisterCallback(id) {
+      callbacks.delete(id);
+    },
+    __dispatch(id, payload) {
+      const callback = callbacks.get(id);
+      if (!callback) return;
+      if (callback.once) callbacks.delete(id);
+      callback.fn(payload);
+    },
+    convertFileSrc: (path) => "asset://localhost/" + encodeURIComponent(path),
+    os: Object.freeze({ eol: "\n", type: "linux", platform: "linux", family: "unix", version: "6", arch: "x86_64", exe_extension: "" }),
+  });
+
+  window.__stub = {
+    calls,
+    logs,
+    stores,
+    files,
+    answers,
+    release(cmd) {
+      const waiting = held.get(cmd) || [];
+      held.delete(cmd);
+      for (const done of waiting) done();
+      return waiting.length;
+    },
+    script(cmd, ...entries) {
+      (answers[cmd] = answers[cmd] || []).push(...entries);
+    },
+    emit(event, payload) {
+      for (const listener of listeners.filter((l) => l.event === event)) {
+        window.__varnu.__dispatch(listener.handler, { event, id: listener.eventId, payload });
+      }
+    },
+  };
+})();

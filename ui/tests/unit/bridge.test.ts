@@ -1,0 +1,68 @@
+import { describe, expect, test } from "vitest";
+import { withoutAbsentValues } from "../../src/bridge/command";
+import { errorJson, errorText } from "../../src/bridge/errorText";
+import { redactLogMessage } from "../../src/bridge/redact";
+import { frameLocation, stackFrames } from "../../src/bridge/stackLocation";
+
+describe("error text", () => {
+  test.each([
+    ["UnsupportedFileType", "UnsupportedFileType", '"UnsupportedFileType"'],
+    [{ error_code: 100, message: "Unauthorized access." }, '{"error_code":100,"message":"Unauthorized access."}', '{"error_code":100,"message":"Unauthorized access."}'],
+    [{ GitError: "remote: not found" }, '{"GitError":"remote: not found"}', '{"GitError":"remote: not found"}'],
+    [new SyntaxError("Unexpected token"), "SyntaxError: Unexpected token", '"SyntaxError: Unexpected token"'],
+    [new Error("Environment not set. Fallback to Production."), "Error: Environment not set. Fallback to Production.", '"Error: Environment not set. Fallback to Production."'],
+    [null, "null", "null"],
+  ])("%o", (error, text, json) => {
+    expect(errorText(error)).toBe(text);
+    expect(errorJson(error)).toBe(json);
+  });
+});
+
+describe("command arguments", () => {
+  test("absent values are left out so the bridge names the missing key", () => {
+    expect(withoutAbsentValues({ env: "Production", accessToken: undefined })).toEqual({ env: "Production" });
+    expect(withoutAbsentValues({ id: null, runner: 0, content: "" })).toEqual({ runner: 0, content: "" });
+  });
+});
+
+describe("log location from a call stack", () => {
+  const url = "varnu://localhost/assets/index-CV9uKA9W.js";
+  const http = "http://127.0.0.1:4173/assets/index-x.js";
+  test.each([
+    ["desktop web view, named", `debug@${url}:12:345\nreadEnvironment@${url}:40:12\n@${url}:1:2`, `readEnvironment@${url}:40:12`],
+    ["desktop web view, unnamed", `debug@${url}:12:345\n@${url}:41:7\nglobal code@${url}:1:2`, `<anonymous>@${url}:41:7`],
+    ["desktop web view, bare position", `debug@${url}:12:345\n${url}:41:7`, `<anonymous>@${url}:41:7`],
+    ["desktop web view, async function", `debug@${url}:2:35\nasyncOne@${url}:10:52`, `asyncOne@${url}:10:52`],
+    ["desktop web view, native frames skipped", `debug@${url}:12:345\nforEach@[native code]\nlist@${url}:9:9`, `list@${url}:9:9`],
+    ["Chromium, named", `Error\n    at debug (${http}:12:345)\n    at readEnvironment (${http}:40:12)`, `readEnvironment@${http}:40:12`],
+    ["Chromium, method", `Error\n    at debug (${http}:1:1)\n    at Object.onClick [as click] (${http}:7:8)`, `Object.onClick [as click]@${http}:7:8`],
+    ["Chromium, async", `Error\n    at debug (${http}:1:1)\n    at async signIn (${http}:3:4)`, `signIn@${http}:3:4`],
+    ["Chromium, unnamed", `Error\n    at debug (${http}:12:345)\n    at ${http}:41:7`, `<anonymous>@${http}:41:7`],
+    ["no caller frame", `Error\n    at debug (${http}:12:345)`, undefined],
+    ["no stack", undefined, undefined],
+  ])("%s", (_name, stack, location) => {
+    expect(frameLocation(stack, 1)).toBe(location);
+  });
+
+  test("the real stack of this engine yields this test's frame", () => {
+    function askForLine() {
+      return frameLocation(new Error().stack, 0);
+    }
+    expect(askForLine()).toMatch(/^askForLine@.*bridge\.test\.ts:\d+:\d+$/);
+    expect(stackFrames(new Error().stack).length).toBeGreaterThan(0);
+  });
+});
+
+describe("log redaction", () => {
+  test.each([
+    ["Entered repository URL: https://bob:s3cret@git.example.com/a.git", "Entered repository URL: https://***@git.example.com/a.git"],
+    ["Entered repository URL: https://ghp_token@github.com/a", "Entered repository URL: https://***@github.com/a"],
+    ['Token: {"access_token":"ya29.abc","token_type":"Bearer"}', 'Token: {"access_token":"***","token_type":"Bearer"}'],
+    ['Redirect: {"code":"4/0Ab","scope":"email"}', 'Redirect: {"code":"***","scope":"email"}'],
+    ['Login: {"username":"a@b.c","password":"hunter2"}', 'Login: {"username":"a@b.c","password":"***"}'],
+    ["Entered repository URL: https://github.com/a/b", "Entered repository URL: https://github.com/a/b"],
+    ["User: {\"email\":\"a@b.c\"}", "User: {\"email\":\"a@b.c\"}"],
+  ])("%s", (message, logged) => {
+    expect(redactLogMessage(message)).toBe(logged);
+  });
+});

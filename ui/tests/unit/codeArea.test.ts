@@ -1,0 +1,53 @@
+import { language } from "@codemirror/language";
+import { EditorState } from "@codemirror/state";
+import { basicSetup } from "codemirror";
+import { describe, expect, test } from "vitest";
+import { editorExtensions, languageSupports } from "../../src/code/editorExtensions";
+import { breadcrumbPieces, isImageName } from "../../src/code/fileViews";
+
+describe("image files", () => {
+  test.each([
+    ["logo.png", true],
+    ["shot.png.bak", true],
+    ["anim.gif", true],
+    ["photo.jpeg", true],
+    ["photo.jpg", true],
+    ["old.bmp", true],
+    ["LOGO.PNG", false],
+    ["icon.svg", false],
+    ["main.ts", false],
+  ])("%s shown as a picture: %s", (name, image) => {
+    expect(isImageName(name)).toBe(image);
+  });
+});
+
+describe("breadcrumbs", () => {
+  const repo = "0000000a-1111-2222-3333-444444444444";
+  test.each([
+    [`/home/u/w/${repo}/src/app/main.ts`, ["", "src", "app", "main.ts"]],
+    [`/home/u/w/${repo}/README.md`, ["", "README.md"]],
+    [`/home/u/w/${repo}/x/${repo}/y.ts`, ["", "x", ""]],
+    ["/home/u/w/other/src/a.ts", ["", "home", "u", "w", "other", "src", "a.ts"]],
+  ])("%s", (path, pieces) => {
+    expect(breadcrumbPieces(path, repo)).toEqual(pieces);
+  });
+});
+
+describe("editor set-up", () => {
+  test("the standard feature set first, then eleven languages with PHP twice", () => {
+    const extensions = editorExtensions(() => {});
+    expect(extensions[0]).toBe(basicSetup);
+    expect(languageSupports()).toHaveLength(11);
+  });
+
+  test("every document is read as plain JavaScript, whatever its name", () => {
+    const state = EditorState.create({ doc: "fn main() {}", extensions: editorExtensions(() => {}) });
+    expect(state.facet(language)?.name).toBe("javascript");
+  });
+
+  test("the saved text joins lines with \\n whatever the file's line breaks", () => {
+    let state = EditorState.create({ doc: "a\r\nb\rc", extensions: editorExtensions(() => {}) });
+    state = state.update({ changes: { from: 0, insert: "x" } }).state;
+    expect(state.doc.toString()).toBe("xa\nb\nc");
+  });
+});
