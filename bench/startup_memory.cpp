@@ -109,6 +109,7 @@ std::optional<Sample> measure(const Program& program) {
   const fs::path home = mkdtemp(pattern);
   auto env = environment_with_home(home);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (auto& text : env) envp.push_back(text.data());
   envp.push_back(nullptr);
   std::string path = program.path;

@@ -37,12 +37,8 @@ Json repository_object(const Repository& repository) {
 
 }  // namespace
 
-nlohmann::ordered_json to_ordered_json(const Repository& repository) {
-  return repository_object<nlohmann::ordered_json>(repository);
-}
-
-void to_json(nlohmann::json& out, const Repository& repository) {
-  out = repository_object<nlohmann::json>(repository);
+void to_json(nlohmann::ordered_json& out, const Repository& repository) {
+  out = repository_object<nlohmann::ordered_json>(repository);
 }
 
 std::string debug_text(const Repository& repository) {
@@ -67,7 +63,7 @@ std::expected<Repository, json::Error> read_repository(const json::Value& value)
   return json::read_record(value, "Repository", fields());
 }
 
-std::expected<Repository, std::string> repository_from_json(const nlohmann::json& value) {
+std::expected<Repository, std::string> repository_from_json(const nlohmann::ordered_json& value) {
   auto repository = read_repository(json::Value::from_nlohmann(value));
   if (!repository) return std::unexpected(repository.error().description);
   return std::move(*repository);

@@ -23,10 +23,7 @@ struct Repository {
 };
 
 // {"is_zentrova_project","short_name","name","path","runner"} in that order, runner as a number.
-nlohmann::ordered_json to_ordered_json(const Repository& repository);
-
-// The same keys for the answers the command bridge sends.
-void to_json(nlohmann::json& out, const Repository& repository);
+void to_json(nlohmann::ordered_json& out, const Repository& repository);
 
 // Repository { is_zentrova_project: false, short_name: "…", name: "…", path: "…", runner: Ruby }
 std::string debug_text(const Repository& repository);
@@ -35,6 +32,6 @@ std::string debug_text(const Repository& repository);
 std::expected<Repository, zentrova::model::json::Error> read_repository(
     const zentrova::model::json::Value& value);
 // The same for a value the command bridge hands over; the error is the reader's description.
-std::expected<Repository, std::string> repository_from_json(const nlohmann::json& value);
+std::expected<Repository, std::string> repository_from_json(const nlohmann::ordered_json& value);
 
 }  // namespace varnu::git

@@ -11,7 +11,7 @@
 
 namespace varnu {
 
-inline constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
+inline constexpr std::size_t kContextThreadStackSize = std::size_t{8} << 20;  // 8 MiB
 
 struct ContextThreadError {
   enum class Kind {

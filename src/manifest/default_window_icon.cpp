@@ -5,7 +5,7 @@
 namespace varnu::manifest {
 namespace {
 
-constexpr int kSize = 32;
+constexpr std::size_t kSize = 32;
 
 // 3 x 5 glyphs of "VARNU", one string per row, '#' for a lit pixel.
 constexpr std::array<std::array<const char*, 5>, 5> kGlyphs{{
@@ -54,10 +54,10 @@ constexpr Rgb pixel(int row, int column) {
 
 constexpr std::array<std::uint8_t, kSize * kSize * 4> make_icon() {
   std::array<std::uint8_t, kSize * kSize * 4> rgba{};
-  for (int row = 0; row < kSize; ++row) {
-    for (int column = 0; column < kSize; ++column) {
-      const Rgb c = pixel(row, column);
-      const auto at = static_cast<std::size_t>((row * kSize + column) * 4);
+  for (std::size_t row = 0; row < kSize; ++row) {
+    for (std::size_t column = 0; column < kSize; ++column) {
+      const Rgb c = pixel(static_cast<int>(row), static_cast<int>(column));
+      const std::size_t at = (row * kSize + column) * 4;
       rgba[at] = c.r;
       rgba[at + 1] = c.g;
       rgba[at + 2] = c.b;

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "varnu/shell/json_read.hpp"
-#include "src/git/text.hpp"
-#include "src/git/uuid.hpp"
+#include "src/lib/uuid.hpp"
+#include "zentrova/model/debug_text.hpp"
 
 namespace varnu::setting {
 namespace {
@@ -33,7 +33,7 @@ const nlohmann::ordered_json* member(const nlohmann::ordered_json& object, const
 
 }  // namespace
 
-StoredSetting new_stored_setting() { return StoredSetting{git::uuid_text(git::random_uuid_v4()), true, std::nullopt}; }
+StoredSetting new_stored_setting() { return StoredSetting{new_uuid_v4(), true, std::nullopt}; }
 
 std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::ordered_json& value) {
   if (value.is_object()) {
@@ -63,9 +63,9 @@ nlohmann::ordered_json to_json(const StoredSetting& setting) {
 
 std::string debug_text(const StoredSetting& setting) {
   const std::string key =
-      setting.ssh_key ? fmt::format("Some({})", git::debug_quoted(*setting.ssh_key)) : "None";
+      setting.ssh_key ? fmt::format("Some({})", zentrova::model::quoted_debug(*setting.ssh_key)) : "None";
   return fmt::format("StoredSetting {{ id: {}, haptic_feedback: {}, ssh_key: {} }}",
-                     git::debug_quoted(setting.id), setting.haptic_feedback, key);
+                     zentrova::model::quoted_debug(setting.id), setting.haptic_feedback, key);
 }
 
 }  // namespace varnu::setting

@@ -137,7 +137,8 @@ TEST_F(BridgeTest, WebKitDataStaysOutOfTheDataFolder) {
   namespace fs = std::filesystem;
   const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
   for (const auto& entry : fs::directory_iterator(data)) {
-    EXPECT_TRUE(entry.path().filename().string().ends_with(".dat")) << entry.path();
+    // Only the stores (and a store's temporary file while it is being saved).
+    EXPECT_NE(entry.path().filename().string().find(".dat"), std::string::npos) << entry.path();
   }
   EXPECT_FALSE(fs::exists(app_.home().data_home() / "webkitgtk"));
 }

@@ -36,8 +36,8 @@ struct Answer {
 
 // Calls `command` as the local page of the window "main" and returns its answer, if any came
 // synchronously.
-inline std::optional<Answer> call(Application& app, std::string command, Json args = Json::object(),
-                                  bool local_page = true) {
+inline std::optional<Answer> call(Application& app, const std::string& command,
+                                  const Json& args = Json::object(), bool local_page = true) {
   std::optional<Answer> answer;
   Invocation invocation{std::move(command),
                         std::move(args),
@@ -45,8 +45,8 @@ inline std::optional<Answer> call(Application& app, std::string command, Json ar
                         "main",
                         local_page,
                         {},
-                        Reply([&answer](bool ok, Json value) {
-                          answer = Answer{ok, std::move(value)};
+                        Reply([&answer](bool ok, const Json& value) {
+                          answer = Answer{ok, value};
                         })};
   app.handle_call(invocation);
   return answer;

@@ -67,7 +67,7 @@ TEST_F(CommandRouterTest, AHandlerThatThrowsOrForgetsRejectsTheCall) {
 TEST_F(CommandRouterTest, ATaskAnswersFromThePool) {
   std::promise<test::Answer> answered;
   Invocation invocation{
-      "later", Json::object(), "main", "main", true, {}, Reply([&](bool ok, Json value) {
+      "later", Json::object(), "main", "main", true, {}, Reply([&](bool ok, const Json& value) {
         answered.set_value({ok, value});
       })};
   app_.handle_call(invocation);

@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
+#include "read_text.hpp"
 #include "varnu/test/temp_dir.hpp"
 
 namespace varnu::shell::log_plugin {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(LogFile, KeepsFilesUpToTheLimitAndStartsAnewAboveIt) {
   struct Case {
@@ -27,7 +20,7 @@ TEST(LogFile, KeepsFilesUpToTheLimitAndStartsAnewAboveIt) {
   for (const Case c : {Case{0, true}, Case{39'999, true}, Case{40'000, true}, Case{40'001, false},
                        Case{100'000, false}}) {
     SCOPED_TRACE(c.size);
-    test::TempDir dir;
+    varnu::test::TempDir dir;
     const fs::path file = dir / "Varnu.log";
     std::ofstream(file, std::ios::binary) << std::string(c.size, 'x');
 
@@ -36,21 +29,21 @@ TEST(LogFile, KeepsFilesUpToTheLimitAndStartsAnewAboveIt) {
     log->append("line\n");
 
     const std::string expected = (c.kept ? std::string(c.size, 'x') : std::string()) + "line\n";
-    EXPECT_EQ(read(file), expected);
+    EXPECT_EQ(shell::test::read_text(file), expected);
   }
 }
 
 TEST(LogFile, CreatesTheFolderWithItsParents) {
-  test::TempDir dir;
+  varnu::test::TempDir dir;
   const fs::path folder = dir / "state" / "com.example.App" / "logs";
   auto log = LogFile::open(folder, "Varnu.log");
   ASSERT_TRUE(log.has_value()) << log.error();
   log->append("first\n");
-  EXPECT_EQ(read(folder / "Varnu.log"), "first\n");
+  EXPECT_EQ(shell::test::read_text(folder / "Varnu.log"), "first\n");
 }
 
 TEST(LogFile, TheFileIsNeverTrimmedWhileRunning) {
-  test::TempDir dir;
+  varnu::test::TempDir dir;
   auto log = LogFile::open(dir.path(), "Varnu.log");
   ASSERT_TRUE(log.has_value());
   const std::string line(1000, 'y');
@@ -59,7 +52,7 @@ TEST(LogFile, TheFileIsNeverTrimmedWhileRunning) {
 }
 
 TEST(LogFile, ReportsAFolderThatCannotBeCreated) {
-  test::TempDir dir;
+  varnu::test::TempDir dir;
   std::ofstream(dir / "plain-file") << "not a folder";
   auto log = LogFile::open(dir / "plain-file" / "app" / "logs", "Varnu.log");
   ASSERT_FALSE(log.has_value());

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app_fixture.hpp"
+#include "read_text.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/test/environment.hpp"
 
@@ -15,13 +16,6 @@ namespace varnu::shell {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class LogPluginTest : public ::testing::Test {
  protected:
@@ -49,7 +43,7 @@ TEST_F(LogPluginTest, WritesEachRecordAsOneUtcLineToStdoutAndTheFile) {
   const std::time_t after = std::time(nullptr);
   const std::string out = ::testing::internal::GetCapturedStdout();
 
-  const std::string file = read(log_file());
+  const std::string file = test::read_text(log_file());
   EXPECT_EQ(out, file);
   std::smatch match;
   const std::regex line_format(
@@ -92,7 +86,7 @@ TEST_F(LogPluginTest, PageLinesCarryTheWebviewTargetAndTheirLevel) {
     auto answer = test::call(app_, "plugin:log|log", c.args);
     ASSERT_TRUE(answer && answer->ok) << c.args.dump();
     EXPECT_EQ(answer->value, nullptr);
-    const std::string file = read(log_file());
+    const std::string file = test::read_text(log_file());
     EXPECT_TRUE(file.ends_with(c.expected_suffix)) << file;
   }
   (void)::testing::internal::GetCapturedStdout();

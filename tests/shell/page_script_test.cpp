@@ -90,8 +90,8 @@ TEST(PageScript, CallbacksAreDispatchedByIdAndOnceCallbacksOnlyOnce) {
     return { distinct: new Set([keep, once, gone]).size, seen, keep, once };
   )JS");
   EXPECT_EQ(result["distinct"], 3);
-  const Json keep = result["keep"];
-  const Json once = result["once"];
+  const Json& keep = result["keep"];
+  const Json& once = result["once"];
   EXPECT_EQ(result["seen"],
             Json::array({Json::array({"keep", {{"n", keep}}}), Json::array({"once", {{"n", once}}}),
                          Json::array({"keep", {{"n", keep}}})}));

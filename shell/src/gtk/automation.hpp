@@ -2,7 +2,7 @@
 // WebKit automation, so WebKitWebDriver can drive the real window in desktop tests. It is on only
 // when the environment has VARNU_AUTOMATION=1; the driver then gets the application's own web view.
 
-typedef struct _WebKitWebContext WebKitWebContext;
+#include <webkit2/webkit2.h>
 
 namespace varnu::shell::gtk {
 

@@ -3,6 +3,9 @@
 // scheme, the windows with their web views, the bridge's script message handler, the navigation
 // lock, WebKit automation on request, and the event loop.
 
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,9 +14,6 @@
 #include "app/application.hpp"
 #include "app/frontend.hpp"
 #include "gtk/gtk_desktop.hpp"
-
-typedef struct _GtkWindow GtkWindow;
-typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace varnu::shell::gtk {
 

@@ -38,7 +38,7 @@ class PendingReply {
 
 Reply make_page_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
   auto pending = std::make_shared<PendingReply>(reply, context);
-  return Reply([pending = std::move(pending)](bool ok, Json value) mutable {
+  return Reply([pending = std::move(pending)](bool ok, const Json& value) mutable {
     // Reply calls this once; moving the holder into the hop leaves the last reference to the
     // main thread, where WebKit's objects may be touched.
     post_to_main([pending = std::move(pending), text = bridge::envelope(ok, value)] {

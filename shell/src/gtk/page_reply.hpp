@@ -2,10 +2,9 @@
 // The page side of one bridge call: WebKit's reply object, answered with the envelope text on the
 // main thread whichever thread the answer comes from.
 
-#include "varnu/shell/reply.hpp"
+#include <webkit2/webkit2.h>
 
-typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
-typedef struct _JSCContext JSCContext;
+#include "varnu/shell/reply.hpp"
 
 namespace varnu::shell::gtk {
 

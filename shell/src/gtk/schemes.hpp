@@ -3,7 +3,7 @@
 // front-end files, and the local-file scheme "asset", answered from the application data folder.
 // Both are secure and CORS-enabled so the page's module scripts and images load.
 
-typedef struct _WebKitWebContext WebKitWebContext;
+#include <webkit2/webkit2.h>
 
 namespace varnu::shell {
 class Application;

@@ -41,9 +41,6 @@ bool probe_commands(AppHandle& app, Invocation& invocation) {
       app.emit(event, payload);
       reply->resolve(nullptr);
     });
-  } else if (name == "probe_exit") {
-    app.desktop().exit(invocation.args.value("code", 0));
-    reply->resolve(nullptr);
   } else {
     invocation.reply = std::move(*reply);
     return varnu::dispatch_command(app, invocation);

@@ -11,7 +11,7 @@ TEST(RepositoryRecord, WritesItsKeysInDeclarationOrder) {
   const Repository repository{false, "10", "0000000a-0000-4000-8000-000000000000",
                               "/w/0000000a-0000-4000-8000-000000000000", Runner::Ruby};
   EXPECT_EQ(
-      to_ordered_json(repository).dump(),
+      nlohmann::ordered_json(repository).dump(),
       R"({"is_zentrova_project":false,"short_name":"10","name":"0000000a-0000-4000-8000-000000000000",)"
       R"("path":"/w/0000000a-0000-4000-8000-000000000000","runner":1})");
   EXPECT_EQ(debug_text({true, "my \"app\"", "my-app", "C:\\w\\my-app", Runner::Swift}),
@@ -21,7 +21,7 @@ TEST(RepositoryRecord, WritesItsKeysInDeclarationOrder) {
 
 TEST(RepositoryRecord, ReadsWhatItWrites) {
   const Repository repository{true, "", "n", "/p", Runner::NodeJs};
-  EXPECT_EQ(repository_from_json(nlohmann::json::parse(to_ordered_json(repository).dump())),
+  EXPECT_EQ(repository_from_json(nlohmann::ordered_json(repository)),
             repository);
 }
 
@@ -61,7 +61,7 @@ TEST(RepositoryRecord, ReaderTable) {
        std::unexpected("invalid type: null, expected a string")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(repository_from_json(nlohmann::json::parse(c.json)), c.result) << c.json;
+    EXPECT_EQ(repository_from_json(nlohmann::ordered_json::parse(c.json)), c.result) << c.json;
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/git/text.hpp"
+#include "zentrova/model/debug_text.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/shell/plugins.hpp"
 #include "varnu/shell/store.hpp"
@@ -22,7 +22,7 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-std::string quoted(const std::string& text) { return git::debug_quoted(text); }
+std::string quoted(const std::string& text) { return zentrova::model::quoted_debug(text); }
 
 // One start of the application: a fresh app with the store plugin, the hook run once.
 struct Start {

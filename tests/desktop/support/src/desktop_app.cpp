@@ -16,7 +16,8 @@ std::filesystem::path artifacts_dir() {
   return VARNU_ARTIFACTS_DIR;
 }
 
-DesktopApp::DesktopApp(const std::filesystem::path& binary) {
+DesktopApp::DesktopApp(const std::filesystem::path& binary, const Prepare& prepare) {
+  if (prepare) prepare(home_);
   server_ = std::make_unique<WebDriverServer>(
       std::map<std::string, std::optional<std::string>>{{"VARNU_AUTOMATION", "1"}},
       home_.home() / "webdriver.log");
@@ -67,7 +68,7 @@ std::filesystem::path DesktopApp::screenshot(const std::string& name) const {
     const done = arguments[arguments.length - 1];
     requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300)));
   )JS");
-  const auto file = artifacts_dir() / (name + ".png");
+  auto file = artifacts_dir() / (name + ".png");
   EXPECT_TRUE(session_->screenshot(file)) << "no screenshot " << file;
   return file;
 }

@@ -23,8 +23,11 @@ int free_loopback_port() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    throw std::runtime_error("no free loopback port");
+  }
   ::close(fd);
   return ntohs(address.sin_port);
 }
@@ -57,19 +60,20 @@ std::string base64_decode(const std::string& text) {
 
 WebDriverServer::WebDriverServer(std::map<std::string, std::optional<std::string>> env,
                                  const std::filesystem::path& log_file) {
-  const int port = free_loopback_port();
-  url_ = "http://127.0.0.1:" + std::to_string(port);
-  process_ = std::make_unique<ChildProcess>(
-      ChildOptions{{kDriver, "--host=127.0.0.1", "--port=" + std::to_string(port)},
-                   std::move(env),
-                   log_file,
-                   log_file});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (request("GET", "/status").ok()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Another program may take the free port before the driver binds it; the driver then ends at
+  // once, and the next port is tried. Only a driver that is still ours counts as ready.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const int port = free_loopback_port();
+    url_ = "http://127.0.0.1:" + std::to_string(port);
+    process_ = std::make_unique<ChildProcess>(ChildOptions{
+        {kDriver, "--host=127.0.0.1", "--port=" + std::to_string(port)}, env, log_file, log_file});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline && process_->running()) {
+      if (request("GET", "/status").ok() && process_->running()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
-  throw std::runtime_error("WebKitWebDriver did not answer on " + url_);
+  throw std::runtime_error("WebKitWebDriver did not start; see " + log_file.string());
 }
 
 WebDriverReply WebDriverServer::request(const std::string& method, const std::string& path,

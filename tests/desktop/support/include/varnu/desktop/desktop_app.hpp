@@ -5,6 +5,7 @@
 // through window.__varnu.invoke, read the log and take screenshots into tests/artifacts/.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,10 @@ struct Outcome {
 
 class DesktopApp {
  public:
-  explicit DesktopApp(const std::filesystem::path& binary);
+  // Files the program should find at start (a store, a desktop entry) go into the home in
+  // `prepare`, which runs before the program starts.
+  using Prepare = std::function<void(const test::HermeticHome&)>;
+  explicit DesktopApp(const std::filesystem::path& binary, const Prepare& prepare = {});
   ~DesktopApp();
 
   const test::HermeticHome& home() const { return home_; }

@@ -27,8 +27,8 @@ class WebDriverServer {
  public:
   // Starts /usr/bin/WebKitWebDriver; the programs it launches inherit `env` on top of the test's
   // own environment.
-  explicit WebDriverServer(std::map<std::string, std::optional<std::string>> env,
-                           const std::filesystem::path& log_file);
+  WebDriverServer(std::map<std::string, std::optional<std::string>> env,
+                  const std::filesystem::path& log_file);
   const std::string& url() const { return url_; }
   WebDriverReply request(const std::string& method, const std::string& path,
                          const Json& body = nullptr) const;
