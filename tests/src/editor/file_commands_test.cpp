@@ -16,11 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::LogCapture;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 void write(const fs::path& path, std::string_view content) {
   std::ofstream(path, std::ios::binary) << content;

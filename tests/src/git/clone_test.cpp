@@ -28,11 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::LogCapture;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 std::vector<fs::path> folders_in(const fs::path& dir) {
   std::vector<fs::path> folders;

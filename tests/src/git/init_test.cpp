@@ -16,11 +16,7 @@ namespace varnu::git {
 namespace {
 
 using test::LogCapture;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 struct RepositoryState {
   std::string head;  // the branch HEAD names

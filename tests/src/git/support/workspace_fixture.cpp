@@ -34,6 +34,11 @@ std::vector<std::string> messages(const LogCapture& logs, std::string_view targe
   return out;
 }
 
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
   std::vector<char*> argv;
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -21,6 +21,9 @@ bool logged(const LogCapture& logs, log::Level level, std::string_view target,
 // The messages logged under exactly `target`, in order.
 std::vector<std::string> messages(const LogCapture& logs, std::string_view target);
 
+// The whole content of a file (empty when it cannot be read).
+std::string read_file(const std::filesystem::path& path);
+
 // Runs a program with `args`, in `cwd`; fails the test (and throws) when it does not exit 0.
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
