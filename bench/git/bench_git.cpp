@@ -33,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 void run(const std::vector<std::string>& args, const fs::path& cwd, bool quiet = true) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

@@ -47,7 +47,8 @@ std::expected<void, std::string> prepare(std::string_view url, const std::filesy
   if (!is_empty_or_absent(dest)) {
     return std::unexpected("'" + display_path(dest) + "' exists and is not an empty directory");
   }
-  git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
+  git_repository_init_options options;
+  git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
   options.flags = GIT_REPOSITORY_INIT_MKPATH | GIT_REPOSITORY_INIT_NO_REINIT;
   if (git_repository_init_ext(&repository, dest.c_str(), &options) != 0) {
     return std::unexpected(engine_error_text());
@@ -114,7 +115,8 @@ std::expected<bool, std::string> adopt_remote_head(git_repository* repository, g
 
 // Step 2: every branch and tag of the remote, then HEAD as the remote has it.
 std::expected<bool, std::string> fetch(git_repository* repository, git_remote* remote) {
-  git_fetch_options options = GIT_FETCH_OPTIONS_INIT;
+  git_fetch_options options;
+  git_fetch_options_init(&options, GIT_FETCH_OPTIONS_VERSION);
   if (git_remote_fetch(remote, nullptr, &options, nullptr) != 0) {
     return std::unexpected(engine_error_text());
   }
@@ -169,7 +171,8 @@ bool filters_may_apply(git_repository* repository) {
 
 // Step 3: the working tree of HEAD into the (empty) folder.
 std::expected<void, std::string> checkout(git_repository* repository) {
-  git_checkout_options options = GIT_CHECKOUT_OPTIONS_INIT;
+  git_checkout_options options;
+  git_checkout_options_init(&options, GIT_CHECKOUT_OPTIONS_VERSION);
   options.checkout_strategy = GIT_CHECKOUT_SAFE | GIT_CHECKOUT_RECREATE_MISSING;
   options.disable_filters = filters_may_apply(repository) ? 0 : 1;
   if (git_checkout_head(repository, &options) != 0) return std::unexpected(engine_error_text());
@@ -234,7 +237,7 @@ std::expected<ClonedRepository, std::string> clone_in_background(
 
 std::expected<std::filesystem::path, CommandError> create_clone_folder(
     const std::filesystem::path& app_dir, std::string_view log_target) {
-  const auto folder = app_dir / new_folder_name();
+  auto folder = app_dir / new_folder_name();
   // One folder only: the workspace must exist already, and a folder that exists is a failure.
   if (::mkdir(folder.c_str(), 0777) != 0) {
     log::error(log_target, "Failed to create project directory: {}", std::strerror(errno));

@@ -253,13 +253,9 @@ class GitDaemon {
     port_ = free_port();
     const std::string base_arg = "--base-path=" + base.string();
     const std::string port_arg = "--port=" + std::to_string(port_);
-    std::vector<std::string> args = {"git",         "daemon",     "--export-all",
-                                     "--reuseaddr", base_arg,     "--listen=127.0.0.1",
-                                     port_arg,      base.string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "git", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    pid_ = test::spawn_program({"git", "daemon", "--export-all", "--reuseaddr", base_arg,
+                                "--listen=127.0.0.1", port_arg, base.string()},
+                               base);
     wait_until_listening();
   }
   ~GitDaemon() {
@@ -276,9 +272,11 @@ class GitDaemon {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "no free port";
+    }
     ::close(fd);
     return ntohs(address.sin_port);
   }
