@@ -178,7 +178,8 @@ TEST_F(InitTest, CreateProjectMakesANodeProjectOrAnswersError) {
   std::filesystem::remove_all(workspace());
   std::ofstream(workspace()) << "a file where the workspace should be";
   EXPECT_EQ(editor::create_project(), "ERROR");
-  EXPECT_FALSE(git_init("Ruby").has_value());
+  EXPECT_EQ(git_init("Ruby").error(), CommandError::failed_to_create_directory(
+                                          "Failed to create directory: Not a directory"));
 }
 
 }  // namespace
