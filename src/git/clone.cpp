@@ -40,27 +40,31 @@ bool is_empty_or_absent(const std::filesystem::path& dest) {
   return std::filesystem::is_directory(dest, ec) && std::filesystem::is_empty(dest, ec) && !ec;
 }
 
+struct Prepared {
+  ClonedRepository repository;
+  Remote remote;
+};
+
 // Step 1: the repository with its working tree and the remote "origin".
-std::expected<void, std::string> prepare(std::string_view url, const std::filesystem::path& dest,
-                                         ClonedRepository& cloned, git_repository*& repository,
-                                         Remote& remote) {
+std::expected<Prepared, std::string> prepare(std::string_view url,
+                                             const std::filesystem::path& dest) {
   if (!is_empty_or_absent(dest)) {
     return std::unexpected("'" + display_path(dest) + "' exists and is not an empty directory");
   }
   git_repository_init_options options;
   git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
   options.flags = GIT_REPOSITORY_INIT_MKPATH | GIT_REPOSITORY_INIT_NO_REINIT;
-  if (git_repository_init_ext(&repository, dest.c_str(), &options) != 0) {
+  git_repository* created = nullptr;
+  if (git_repository_init_ext(&created, dest.c_str(), &options) != 0) {
     return std::unexpected(engine_error_text());
   }
-  cloned = ClonedRepository(repository);
+  ClonedRepository repository(created);
   const std::string url_text(url);
-  git_remote* created = nullptr;
-  if (git_remote_create(&created, repository, "origin", url_text.c_str()) != 0) {
+  git_remote* remote = nullptr;
+  if (git_remote_create(&remote, repository.get(), "origin", url_text.c_str()) != 0) {
     return std::unexpected(engine_error_text());
   }
-  remote.reset(created);
-  return {};
+  return Prepared{std::move(repository), Remote(remote)};
 }
 
 // Points HEAD at the local branch of the remote's default branch, or detaches it at the remote's
@@ -200,15 +204,14 @@ std::string ClonedRepository::describe() const {
 std::expected<ClonedRepository, std::string> clone_repository(std::string_view url,
                                                               const std::filesystem::path& dest) {
   engine_init();
-  ClonedRepository cloned(nullptr);
-  git_repository* repository = nullptr;
-  Remote remote;
-  if (auto prepared = prepare(url, dest, cloned, repository, remote); !prepared) {
+  auto prepared = prepare(url, dest);
+  if (!prepared) {
     std::string text = "Failed to prepare fetch: " + without_userinfo_of(url, prepared.error());
     log::error(kTarget, "{}", text);
     return std::unexpected(std::move(text));
   }
-  auto fetched = fetch(repository, remote.get());
+  git_repository* repository = prepared->repository.get();
+  auto fetched = fetch(repository, prepared->remote.get());
   if (!fetched) {
     return std::unexpected("Failed to fetch and checkout: " +
                            without_userinfo_of(url, fetched.error()));
@@ -219,7 +222,7 @@ std::expected<ClonedRepository, std::string> clone_repository(std::string_view u
                              without_userinfo_of(url, checked_out.error()));
     }
   }
-  return cloned;
+  return std::move(prepared->repository);
 }
 
 std::expected<ClonedRepository, std::string> clone_in_background(
