@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path data_dir(const DesktopApp& app) { return app.home().data_home() / VARNU_TEST_IDENTIFIER; }
+fs::path data_dir(const DesktopApp& app) {
+  return app.home().data_home() / VARNU_TEST_IDENTIFIER;
+}
 
 // The store file once its scheduled save has written it.
 Json wait_for_json(const fs::path& file, const std::function<bool(const Json&)>& ready) {
@@ -42,7 +44,8 @@ TEST(SettingsInTheWindow, FirstStartStoresARecordThePageReadsAndTheLogTellsInOrd
   )JS");
   EXPECT_EQ(got, R"({"id":")" + id + R"(","haptic_feedback":true,"ssh_key":null})");
 
-  struct stat folder {}, saved {};
+  struct stat folder {
+  }, saved{};
   ASSERT_EQ(::stat(data_dir(app).c_str(), &folder), 0);
   ASSERT_EQ(::stat(store.c_str(), &saved), 0);
   EXPECT_EQ(folder.st_mode & 0777, 0700u);
@@ -117,8 +120,8 @@ TEST(StoresInTheWindow, ThePageReadsAndWritesTheSharedStore) {
 
 TEST(PluginsInTheWindow, ThePermissionCheckAndThePluginsAnswer) {
   DesktopApp app(varnu_binary());
-  for (const char* refused : {"plugin:http|fetch", "plugin:shell|open", "plugin:oauth|start",
-                              "plugin:window|minimize"}) {
+  for (const char* refused :
+       {"plugin:http|fetch", "plugin:shell|open", "plugin:oauth|start", "plugin:window|minimize"}) {
     const Outcome outcome = app.invoke(refused, {{"path", "https://x/"}});
     EXPECT_FALSE(outcome.ok) << refused;
     EXPECT_EQ(outcome.value,
@@ -128,7 +131,8 @@ TEST(PluginsInTheWindow, ThePermissionCheckAndThePluginsAnswer) {
   EXPECT_FALSE(dialog.ok);
   EXPECT_EQ(dialog.value, "plugin:dialog|message is not supported by Varnu on this platform");
 
-  const Outcome copied = app.invoke("plugin:clipboard-manager|write_text", {{"text", "ssh-ed25519 K"}});
+  const Outcome copied =
+      app.invoke("plugin:clipboard-manager|write_text", {{"text", "ssh-ed25519 K"}});
   EXPECT_TRUE(copied.ok) << copied.value;
   EXPECT_EQ(copied.value, nullptr);
 

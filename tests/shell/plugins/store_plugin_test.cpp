@@ -43,8 +43,7 @@ TEST_F(StorePluginTest, PageReadsAndWritesTheStoreTheBackEndUses) {
   back_end->set("setting", {{"id", "x"}});
   const Json second = load(".setting.dat");
   EXPECT_NE(second, rid) << "every load gives a fresh resource id";
-  EXPECT_EQ(ok("get", {{"rid", second}, {"key", "setting"}}),
-            Json::array({{{"id", "x"}}, true}));
+  EXPECT_EQ(ok("get", {{"rid", second}, {"key", "setting"}}), Json::array({{{"id", "x"}}, true}));
 
   app.exit();  // one file holds what both sides set
   std::ifstream in(*app.app_data_dir() / ".setting.dat");
