@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "src/git/repository.hpp"
 
 namespace varnu::editor {
 
@@ -23,6 +26,11 @@ std::string write_file(std::string_view file_path, std::string_view content);
 // Remove the entry when they may; "OK" in every case.
 std::string remove_file(std::string_view file_path);
 std::string remove_folder(std::string_view folder_path);
+
+// The repositories of the workspace: its direct, real sub-folders with a UTF-8 name whose
+// runner is recognised, in the order the system enumerates them. Never fails; a workspace that
+// cannot be read lists nothing.
+std::vector<git::Repository> get_list_repositories();
 
 // A new NodeJs repository in a new workspace folder: its path, or "ERROR".
 std::string create_project();

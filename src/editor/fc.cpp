@@ -12,8 +12,9 @@
 
 #include <fmt/format.h>
 
-#include "src/git/text.hpp"
-#include "src/git/uuid.hpp"
+#include "src/editor/dir_entry.hpp"
+#include "src/lib/utf8.hpp"
+#include "src/lib/uuid.hpp"
 
 namespace varnu::editor::fc {
 namespace {
@@ -68,13 +69,6 @@ void append_json_escaped(std::string& out, std::string_view text) {
   }
 }
 
-// "directory" only for a real folder; a link to one, like any other entry, is a "file".
-bool is_directory_entry(int dir_fd, const dirent& entry) {
-  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
-  struct stat st {};
-  return ::fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool write_all(int fd, std::string_view content) {
   while (!content.empty()) {
     const ssize_t written = ::write(fd, content.data(), content.size());
@@ -103,13 +97,13 @@ std::expected<std::string, std::string> list_folder(std::string_view folder_path
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view raw = entry->d_name;
     if (raw == "." || raw == "..") continue;
-    const std::string_view name = git::is_valid_utf8(raw) ? raw : "ERROR";
+    const std::string_view name = is_valid_utf8(raw) ? raw : "ERROR";
     const std::size_t name_start = json.size() + (json.size() > 1 ? 10 : 9);
     json += json.size() > 1 ? ",{\"name\":\"" : "{\"name\":\"";
     append_json_escaped(json, name);
     const std::size_t name_end = json.size();
-    json += is_directory_entry(::dirfd(dir), *entry) ? R"(","kind":"directory","path":")"
-                                                     : R"(","kind":"file","path":")";
+    json += is_real_directory(::dirfd(dir), *entry) ? R"(","kind":"directory","path":")"
+                                                    : R"(","kind":"file","path":")";
     json += escaped_folder;
     json.append(json, name_start, name_end - name_start);
     json += "\"}";
@@ -140,7 +134,7 @@ std::optional<std::string> read_text_file(const std::filesystem::path& file) {
     filled += static_cast<std::size_t>(got);
   }
   content.resize(filled);
-  if (!git::is_valid_utf8(content)) return std::nullopt;
+  if (!is_valid_utf8(content)) return std::nullopt;
   return content;
 }
 
@@ -151,8 +145,7 @@ std::string write_text_file(const std::filesystem::path& file, std::string_view 
   if (!exists && errno != ENOENT) return "ERROR";
 
   const std::filesystem::path temp =
-      file.parent_path() /
-      ("." + file.filename().string() + ".varnu-" + git::uuid_text(git::random_uuid_v4()));
+      file.parent_path() / ("." + file.filename().string() + ".varnu-" + new_uuid_v4());
   // A new file gets the mode a plain create would give it (0666 less the umask).
   FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return "ERROR";

@@ -8,6 +8,7 @@
 
 #include "src/lib/command_error.hpp"
 #include "varnu/shell/runtime.hpp"
+#include "zentrova/model/runner.hpp"
 
 namespace varnu::git {
 
@@ -18,7 +19,11 @@ std::expected<std::string, CommandError> git_init(std::string_view runner);
 // Clones `repo_url` into a new workspace folder on the blocking pool; answers `repo_url` itself.
 std::expected<std::string, CommandError> git_clone(shell::Runtime& runtime, std::string repo_url);
 
+// Clones the template repository of `runner` into a new workspace folder on the blocking pool.
+std::expected<void, CommandError> init_project(shell::Runtime& runtime,
+                                               zentrova::model::Runner runner);
+
 // Clones `repo_url` into a new workspace folder on the calling thread.
-std::expected<void, CommandError> ssh_clone(std::string repo_url);
+std::expected<void, CommandError> ssh_clone(std::string_view repo_url);
 
 }  // namespace varnu::git

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include <fmt/format.h>
+#include "src/lib/utf8.hpp"
 
 namespace varnu::git {
 namespace {
@@ -58,73 +58,17 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-// Calls `visit` with each code point, U+FFFD standing for one ill-formed byte.
-template <typename Visit>
-void for_each_code_point(std::string_view bytes, Visit visit) {
-  while (!bytes.empty()) {
-    const auto decoded = decode_one(bytes);
-    visit(decoded ? decoded->code_point : U'\uFFFD');
-    bytes.remove_prefix(decoded ? decoded->length : 1);
-  }
-}
-
 }  // namespace
-
-bool is_valid_utf8(std::string_view bytes) {
-  while (!bytes.empty()) {
-    // ASCII runs are the common case for file contents; skip them without decoding.
-    if (static_cast<std::uint8_t>(bytes.front()) < 0x80) {
-      bytes.remove_prefix(1);
-      continue;
-    }
-    const auto decoded = decode_one(bytes);
-    if (!decoded) return false;
-    bytes.remove_prefix(decoded->length);
-  }
-  return true;
-}
 
 std::string lossy_utf8(std::string_view bytes) {
   if (is_valid_utf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + 8);
-  for_each_code_point(bytes, [&](char32_t c) { append_utf8(out, c); });
-  return out;
-}
-
-std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
-  for_each_code_point(text, [&](char32_t c) {
-    switch (c) {
-      case U'"':
-        out += "\\\"";
-        return;
-      case U'\\':
-        out += "\\\\";
-        return;
-      case U'\n':
-        out += "\\n";
-        return;
-      case U'\r':
-        out += "\\r";
-        return;
-      case U'\t':
-        out += "\\t";
-        return;
-      case U'\0':
-        out += "\\0";
-        return;
-      default:
-        break;
-    }
-    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
-    if (control) {
-      out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-    } else {
-      append_utf8(out, c);
-    }
-  });
-  out += '"';
+  while (!bytes.empty()) {
+    const auto decoded = decode_one(bytes);
+    append_utf8(out, decoded ? decoded->code_point : U'\uFFFD');
+    bytes.remove_prefix(decoded ? decoded->length : 1);
+  }
   return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "src/git/text.hpp"
 #include "src/git/uuid.hpp"
+#include "src/lib/uuid.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/shell/paths.hpp"
@@ -26,14 +27,15 @@ std::expected<std::filesystem::path, CommandError> get_app_data_dir() {
 }
 
 std::string new_folder_name() {
-  return uuid_text(random_uuid_v4());
+  return new_uuid_v4();
 }
 
-std::expected<std::filesystem::path, CommandError> create_project_folder(std::string_view label) {
+std::expected<std::filesystem::path, CommandError> create_project_folder(
+    zentrova::model::Runner label) {
   log::debug(kUtilsTarget, "Create project: {}", label);
   auto app_dir = resolve_app_data_folder(kUtilsTarget);
   if (!app_dir) return std::unexpected(app_dir.error());
-  const auto folder = *app_dir / new_folder_name();
+  auto folder = *app_dir / new_folder_name();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
@@ -47,7 +49,7 @@ std::expected<std::filesystem::path, CommandError> create_project_folder(std::st
 
 std::string short_name_from_id(std::string_view name) {
   const auto parsed = parse_uuid(name);
-  const UuidBytes bytes = parsed ? *parsed : random_uuid_v4();
+  const UuidBytes bytes = parsed ? *parsed : parse_uuid(new_uuid_v4()).value_or(UuidBytes{});
   const std::uint32_t field = static_cast<std::uint32_t>(bytes[0]) << 24 |
                               static_cast<std::uint32_t>(bytes[1]) << 16 |
                               static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "src/lib/command_error.hpp"
+#include "zentrova/model/runner.hpp"
 
 namespace varnu::git {
 
@@ -26,9 +27,10 @@ std::expected<std::filesystem::path, CommandError> get_app_data_dir();
 // program creates in the workspace.
 std::string new_folder_name();
 
-// Makes a new project folder (and the workspace above it when missing). `label` is the runner's
-// name and serves the first log line only.
-std::expected<std::filesystem::path, CommandError> create_project_folder(std::string_view label);
+// Makes a new project folder (and the workspace above it when missing). `label` serves the first
+// log line only.
+std::expected<std::filesystem::path, CommandError> create_project_folder(
+    zentrova::model::Runner label);
 
 // The first 32-bit field of `name` read as a UUID, in decimal; a name that is no UUID gets the
 // field of a fresh random one.

@@ -1,27 +1,9 @@
 #include "src/git/uuid.hpp"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 
 namespace varnu::git {
 namespace {
-
-void fill_random(std::uint8_t* out, std::size_t size) {
-  while (size > 0) {
-    const ssize_t got = getrandom(out, size, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      // getrandom only fails on a kernel without it; there is no weaker source worth falling
-      // back to for names that must not collide.
-      std::abort();
-    }
-    out += got;
-    size -= static_cast<std::size_t>(got);
-  }
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -49,26 +31,6 @@ std::optional<UuidBytes> parse_digits(std::string_view text, bool hyphenated) {
 }
 
 }  // namespace
-
-UuidBytes random_uuid_v4() {
-  UuidBytes bytes;
-  fill_random(bytes.data(), bytes.size());
-  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-  return bytes;
-}
-
-std::string uuid_text(const UuidBytes& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(36);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0x0F];
-  }
-  return text;
-}
 
 std::optional<UuidBytes> parse_uuid(std::string_view text) {
   switch (text.size()) {

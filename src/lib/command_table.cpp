@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "src/editor/commands.hpp"
+#include "src/git/commands.hpp"
 #include "src/setting/commands.hpp"
 
 namespace varnu {
@@ -11,15 +13,36 @@ const ArgSpec kEnv{"env", arg::environment};
 const ArgSpec kAccessToken = text_arg("accessToken");
 
 const std::vector<CommandSpec>& table() {
+  // One entry per command, its arguments in the order they are read.
+  // clang-format off
   static const std::vector<CommandSpec> commands = {
       // Workspace and editor.
-      {"open_folder", Mode::Sync, {text_arg("folderPath")}, not_built},
-      {"get_file_content", Mode::Sync, {text_arg("filePath")}, not_built},
-      {"write_file", Mode::Sync, {text_arg("filePath"), text_arg("content")}, not_built},
-      {"create_project", Mode::Sync, {}, not_built},
-      {"remove_folder", Mode::Sync, {text_arg("folderPath")}, not_built},
-      {"remove_file", Mode::Sync, {text_arg("filePath")}, not_built},
-      {"git_init", Mode::Sync, {text_arg("runner")}, not_built},
+      {"open_folder", Mode::Sync, {text_arg("folderPath")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(editor::open_folder(a.text("folderPath")));
+       }},
+      {"get_file_content", Mode::Sync, {text_arg("filePath")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer_file_content(editor::get_file_content(a.text("filePath")));
+       }},
+      {"write_file", Mode::Sync, {text_arg("filePath"), text_arg("content")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(editor::write_file(a.text("filePath"), a.text("content")));
+       }},
+      {"create_project", Mode::Sync, {},
+       [](shell::AppHandle&, const CommandArgs&) { return answer(editor::create_project()); }},
+      {"remove_folder", Mode::Sync, {text_arg("folderPath")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(editor::remove_folder(a.text("folderPath")));
+       }},
+      {"remove_file", Mode::Sync, {text_arg("filePath")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(editor::remove_file(a.text("filePath")));
+       }},
+      {"git_init", Mode::Sync, {text_arg("runner")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(git::git_init(a.text("runner")));
+       }},
       // Settings.
       {"get_setting", Mode::Sync, {},
        [](shell::AppHandle& app, const CommandArgs&) {
@@ -32,10 +55,23 @@ const std::vector<CommandSpec>& table() {
       {"is_debug", Mode::Sync, {},
        [](shell::AppHandle&, const CommandArgs&) { return answer(setting::command_is_debug()); }},
       // Git workspace.
-      {"git_clone", Mode::Async, {text_arg("repoUrl")}, not_built},
-      {"ssh_clone", Mode::Async, {text_arg("repoUrl")}, not_built},
-      {"init_project", Mode::Async, {{"runner", arg::runner}}, not_built},
-      {"get_list_repositories", Mode::Async, {}, not_built},
+      {"git_clone", Mode::Async, {text_arg("repoUrl")},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(git::git_clone(app.runtime(), a.text("repoUrl")));
+       }},
+      {"ssh_clone", Mode::Async, {text_arg("repoUrl")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(git::ssh_clone(a.text("repoUrl")));
+       }},
+      {"init_project", Mode::Async, {{"runner", arg::runner}},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         const auto runner = static_cast<zentrova::model::Runner>(a.int32("runner"));
+         return answer(git::init_project(app.runtime(), runner));
+       }},
+      {"get_list_repositories", Mode::Async, {},
+       [](shell::AppHandle&, const CommandArgs&) {
+         return answer(editor::get_list_repositories());
+       }},
       // Account and sign-in.
       {"login", Mode::Async, {kEnv, text_arg("username"), text_arg("password")}, not_built},
       {"logout", Mode::Async, {kEnv, kAccessToken}, not_built},
@@ -62,6 +98,7 @@ const std::vector<CommandSpec>& table() {
        {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}}, not_built},
       {"generate_ssh_key", Mode::Async, {optional_text_arg("id")}, not_built},
   };
+  // clang-format on
   return commands;
 }
 
@@ -71,7 +108,9 @@ Answer not_built(shell::AppHandle& /*app*/, const CommandArgs& args) {
   return std::unexpected(shell::Json(args.command() + " is not built yet"));
 }
 
-std::span<const CommandSpec> command_table() { return table(); }
+std::span<const CommandSpec> command_table() {
+  return table();
+}
 
 const CommandSpec* find_command(std::string_view name) {
   const auto& commands = table();

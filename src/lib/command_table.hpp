@@ -76,6 +76,13 @@ Answer answer(std::expected<T, CommandError> result) {
   }
 }
 
+// A result whose error is already the page's JSON rejection value (a text, for instance).
+template <typename T, typename E>
+requires(!std::is_same_v<E, CommandError>) Answer answer(std::expected<T, E> result) {
+  if (!result) return std::unexpected(shell::Json(std::move(result.error())));
+  return to_answer_json(std::move(*result));
+}
+
 // get_file_content's rule: no text means the file is not readable text.
 inline Answer answer_file_content(std::optional<std::string> content) {
   if (!content) return std::unexpected(shell::Json("UnsupportedFileType"));

@@ -2,7 +2,7 @@
 #include <sstream>
 
 #include "src/git/utils.hpp"
-#include "src/git/text.hpp"
+#include "src/lib/utf8.hpp"
 #include "src/setting/commands.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/shell/store.hpp"
@@ -23,7 +23,7 @@ std::optional<std::string> read_public_key(const std::filesystem::path& data_dir
   text << in.rdbuf();
   if (in.bad()) return std::nullopt;
   std::string key = std::move(text).str();
-  if (!git::is_valid_utf8(key)) return std::nullopt;
+  if (!is_valid_utf8(key)) return std::nullopt;
   return key;
 }
 

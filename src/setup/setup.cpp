@@ -1,7 +1,7 @@
 #include "src/setup/setup.hpp"
 
-#include "src/git/text.hpp"
 #include "varnu/log/log.hpp"
+#include "zentrova/model/debug_text.hpp"
 
 namespace varnu::setup {
 namespace {
@@ -12,8 +12,8 @@ void setup(shell::AppHandle& app) {
   log::debug(kTarget, "App identifier: {}", app.context().identifier);
   const auto data_dir = app.app_data_dir();
   log::debug(kTarget, "App data dir: {}",
-             data_dir ? "Ok(" + git::debug_quoted(data_dir->string()) + ")"
-                      : "Err(" + git::debug_quoted(data_dir.error()) + ")");
+             data_dir ? "Ok(" + zentrova::model::quoted_debug(data_dir->string()) + ")"
+                      : "Err(" + zentrova::model::quoted_debug(data_dir.error()) + ")");
   ensure_stored_setting(app);
 }
 

@@ -46,7 +46,8 @@ std::expected<SignupResult, json::Error> read_signup_result(const json::Value& v
   return json::read_record(value, "SignupResult", fields);
 }
 
-std::expected<ResetPasswordResponse, json::Error> read_reset_password_response(const json::Value& value) {
+std::expected<ResetPasswordResponse, json::Error> read_reset_password_response(
+    const json::Value& value) {
   static constexpr std::array fields{
       json::optional<&ResetPasswordResponse::code, json::read_i32>("code"),
       json::required<&ResetPasswordResponse::message, json::read_string>("message"),
@@ -60,7 +61,8 @@ std::expected<User, json::Error> user_from_json(std::string_view text) {
 std::expected<SignupResult, json::Error> signup_result_from_json(std::string_view text) {
   return json::read_text(text, read_signup_result);
 }
-std::expected<ResetPasswordResponse, json::Error> reset_password_response_from_json(std::string_view text) {
+std::expected<ResetPasswordResponse, json::Error> reset_password_response_from_json(
+    std::string_view text) {
   return json::read_text(text, read_reset_password_response);
 }
 
@@ -112,8 +114,12 @@ nlohmann::ordered_json to_ordered_json(const ResetPasswordParams& params) {
   return nlohmann::ordered_json{{"user", std::move(user)}};
 }
 
-std::string user_to_json(const User& user) { return compact_json(to_ordered_json(user)); }
-std::string signup_result_to_json(const SignupResult& result) { return compact_json(to_ordered_json(result)); }
+std::string user_to_json(const User& user) {
+  return compact_json(to_ordered_json(user));
+}
+std::string signup_result_to_json(const SignupResult& result) {
+  return compact_json(to_ordered_json(result));
+}
 std::string reset_password_response_to_json(const ResetPasswordResponse& response) {
   return compact_json(to_ordered_json(response));
 }

@@ -6,11 +6,16 @@ std::expected<ErrorCode, json::Error> read_account_error_code(const json::Value&
   auto number = json::read_u32(value);
   if (!number) return std::unexpected(std::move(number.error()));
   switch (*number) {
-    case 1000: return ErrorCode::EmailNotFound;
-    case 1001: return ErrorCode::EmailNotVerified;
-    case 1003: return ErrorCode::PasswordNotSet;
-    case 1004: return ErrorCode::GitHubEmailNotConnected;
-    default: return std::unexpected(json::not_one_of(value, *number, "1000, 1001, 1003, 1004"));
+    case 1000:
+      return ErrorCode::EmailNotFound;
+    case 1001:
+      return ErrorCode::EmailNotVerified;
+    case 1003:
+      return ErrorCode::PasswordNotSet;
+    case 1004:
+      return ErrorCode::GitHubEmailNotConnected;
+    default:
+      return std::unexpected(json::not_one_of(value, *number, "1000, 1001, 1003, 1004"));
   }
 }
 

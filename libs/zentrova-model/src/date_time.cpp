@@ -35,7 +35,8 @@ Civil civil_from_days(std::int64_t days) {
   days += 719468;
   std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   auto day_of_era = static_cast<unsigned>(days - era * 146097);
-  unsigned year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  unsigned year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
   std::int64_t year = static_cast<std::int64_t>(year_of_era) + era * 400;
   unsigned day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   unsigned month_index = (5 * day_of_year + 2) / 153;
@@ -44,7 +45,9 @@ Civil civil_from_days(std::int64_t days) {
   return Civil{year + (month <= 2 ? 1 : 0), month, day};
 }
 
-bool is_leap(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool is_leap(std::int64_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 unsigned days_in_month(std::int64_t year, unsigned month) {
   constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -124,7 +127,8 @@ class Scanner {
     if (!hours) return hours;
     bool colon = !at_end() && peek() == ':';
     if (colon) skip();
-    bool minutes_left_out = !colon && (at_end() || !std::isdigit(static_cast<unsigned char>(peek())));
+    bool minutes_left_out =
+        !colon && (at_end() || !std::isdigit(static_cast<unsigned char>(peek())));
     std::int64_t minutes = 0;
     if (!(minutes_optional && minutes_left_out)) {
       auto read = digits(2);
@@ -195,7 +199,8 @@ std::expected<void, std::string_view> read_time(Scanner& scanner, Fields& fields
 }
 
 std::expected<DateTime, std::string> to_instant(const Fields& fields, std::int64_t offset) {
-  if (fields.month < 1 || fields.month > 12 || fields.hour > 23 || fields.minute > 59 || fields.second > 59) {
+  if (fields.month < 1 || fields.month > 12 || fields.hour > 23 || fields.minute > 59 ||
+      fields.second > 59) {
     return std::unexpected(std::string(kOutOfRange));
   }
   auto month = static_cast<unsigned>(fields.month);
@@ -203,11 +208,14 @@ std::expected<DateTime, std::string> to_instant(const Fields& fields, std::int64
     return std::unexpected(std::string(kOutOfRange));
   }
   std::int64_t days = days_from_civil(fields.year, month, static_cast<unsigned>(fields.day));
-  std::int64_t seconds = days * 86400 + fields.hour * 3600 + fields.minute * 60 + fields.second - offset;
+  std::int64_t seconds =
+      days * 86400 + fields.hour * 3600 + fields.minute * 60 + fields.second - offset;
   return DateTime{seconds, fields.nanoseconds};
 }
 
-std::string text_of(std::string_view message) { return std::string(message); }
+std::string text_of(std::string_view message) {
+  return std::string(message);
+}
 
 std::string format_with(DateTime instant, char separator, std::string_view zone) {
   std::int64_t days = instant.seconds / 86400;
@@ -233,13 +241,15 @@ std::string format_with(DateTime instant, char separator, std::string_view zone)
     }
   }
   return fmt::format("{}-{:02}-{:02}{}{:02}:{:02}:{:02}{}{}", year, date.month, date.day, separator,
-                     second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60, fraction, zone);
+                     second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60, fraction,
+                     zone);
 }
 
 std::expected<DateTime, json::Error> read_string_with(
     const json::Value& value, std::string_view expected,
     std::expected<DateTime, std::string> (*parse)(std::string_view)) {
-  if (value.kind != json::Value::Kind::String) return std::unexpected(json::invalid_type(value, expected));
+  if (value.kind != json::Value::Kind::String)
+    return std::unexpected(json::invalid_type(value, expected));
   auto instant = parse(value.text);
   if (!instant) return std::unexpected(json::custom_error(value, std::move(instant.error())));
   return *instant;
@@ -247,9 +257,10 @@ std::expected<DateTime, json::Error> read_string_with(
 
 }  // namespace
 
-DateTime make_date_time(std::int64_t year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-                        unsigned second, std::uint32_t nanoseconds) {
-  return DateTime{days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second, nanoseconds};
+DateTime make_date_time(std::int64_t year, unsigned month, unsigned day, unsigned hour,
+                        unsigned minute, unsigned second, std::uint32_t nanoseconds) {
+  std::int64_t second_of_day = std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
+  return DateTime{days_from_civil(year, month, day) * 86400 + second_of_day, nanoseconds};
 }
 
 std::expected<DateTime, std::string> parse_rfc3339(std::string_view text) {
@@ -291,7 +302,8 @@ std::expected<DateTime, std::string> parse_offset_date_time(std::string_view tex
   Scanner scanner(text);
   Fields fields;
   if (auto date = read_date(scanner, fields); !date) return std::unexpected(text_of(date.error()));
-  if (auto separator = scanner.expect('T'); !separator) return std::unexpected(text_of(separator.error()));
+  if (auto separator = scanner.expect('T'); !separator)
+    return std::unexpected(text_of(separator.error()));
   if (auto time = read_time(scanner, fields); !time) return std::unexpected(text_of(time.error()));
   if (scanner.at_end()) return std::unexpected(text_of(kTooShort));
   std::int64_t offset = 0;
@@ -308,8 +320,12 @@ std::expected<DateTime, std::string> parse_offset_date_time(std::string_view tex
   return to_instant(fields, offset);
 }
 
-std::string format_rfc3339(DateTime instant) { return format_with(instant, 'T', "Z"); }
-std::string format_blank_separated(DateTime instant) { return format_with(instant, ' ', ""); }
+std::string format_rfc3339(DateTime instant) {
+  return format_with(instant, 'T', "Z");
+}
+std::string format_blank_separated(DateTime instant) {
+  return format_with(instant, ' ', "");
+}
 
 std::expected<DateTime, json::Error> read_rfc3339(const json::Value& value) {
   return read_string_with(value, "an RFC 3339 formatted date and time string", parse_rfc3339);

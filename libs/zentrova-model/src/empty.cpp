@@ -3,7 +3,8 @@
 namespace zentrova::model {
 
 std::expected<Empty, json::Error> read_empty(const json::Value& value) {
-  if (value.kind != json::Value::Kind::Null) return std::unexpected(json::invalid_type(value, "unit"));
+  if (value.kind != json::Value::Kind::Null)
+    return std::unexpected(json::invalid_type(value, "unit"));
   return Empty{};
 }
 

@@ -62,8 +62,9 @@ const std::array<ErrorCode, 17> kAllErrorCodes = [] {
 }();
 
 std::optional<ErrorCode> error_code_from_number(std::int64_t number) {
-  auto row = std::ranges::find_if(
-      kCodeTexts, [number](const CodeTexts& texts) { return error_code_number(texts.code) == number; });
+  auto row = std::ranges::find_if(kCodeTexts, [number](const CodeTexts& texts) {
+    return error_code_number(texts.code) == number;
+  });
   if (row == kCodeTexts.end()) return std::nullopt;
   return row->code;
 }
@@ -73,7 +74,8 @@ std::expected<ErrorCode, json::Error> read_error_code(const json::Value& value) 
   if (!number) return std::unexpected(std::move(number.error()));
   auto code = error_code_from_number(*number);
   if (!code) {
-    static const std::string allowed = fmt::format("{}", fmt::join(kAllErrorCodes | std::views::transform(error_code_number), ", "));
+    static const std::string allowed = fmt::format(
+        "{}", fmt::join(kAllErrorCodes | std::views::transform(error_code_number), ", "));
     return std::unexpected(json::not_one_of(value, *number, allowed));
   }
   return *code;
@@ -84,21 +86,28 @@ std::expected<ErrorResponse, json::Error> error_response_from_json(std::string_v
       json::required<&ErrorResponse::error_code, read_error_code>("error_code"),
       json::required<&ErrorResponse::message, json::read_string>("message"),
   };
-  return json::read_text(text, [](const json::Value& value) -> std::expected<ErrorResponse, json::Error> {
-    // The record is one untagged variant: only an object can be it, and the reason a value is
-    // not it is not kept.
-    auto response = value.kind == json::Value::Kind::Object
-                        ? json::read_record(value, "ErrorResponse", fields)
-                        : std::expected<ErrorResponse, json::Error>(std::unexpect);
-    if (response) return response;
-    return std::unexpected(
-        json::custom_error(value, "data did not match any variant of untagged enum ErrorResponse"));
-  });
+  return json::read_text(
+      text, [](const json::Value& value) -> std::expected<ErrorResponse, json::Error> {
+        // The record is one untagged variant: only an object can be it, and the reason a value is
+        // not it is not kept.
+        auto response = value.kind == json::Value::Kind::Object
+                            ? json::read_record(value, "ErrorResponse", fields)
+                            : std::expected<ErrorResponse, json::Error>(std::unexpect);
+        if (response) return response;
+        return std::unexpected(json::custom_error(
+            value, "data did not match any variant of untagged enum ErrorResponse"));
+      });
 }
 
-std::string_view error_code_name(ErrorCode code) { return texts_of(code).name; }
-std::string_view error_code_display(ErrorCode code) { return texts_of(code).display; }
-std::string_view error_code_message(ErrorCode code) { return texts_of(code).message; }
+std::string_view error_code_name(ErrorCode code) {
+  return texts_of(code).name;
+}
+std::string_view error_code_display(ErrorCode code) {
+  return texts_of(code).display;
+}
+std::string_view error_code_message(ErrorCode code) {
+  return texts_of(code).message;
+}
 
 std::string_view error_message(ErrorCode code, std::optional<std::string> language) {
   varnu::log::debug(kErrorCodesTarget, "Language code: {}, {}", optional_debug(language),
@@ -118,8 +127,8 @@ std::string error_response_to_json(const ErrorResponse& response) {
 }
 
 std::string error_response_display(const ErrorResponse& response) {
-  return fmt::format("Error {{ error_code: {}, message: {} }}", error_code_name(response.error_code),
-                     quoted_debug(response.message));
+  return fmt::format("Error {{ error_code: {}, message: {} }}",
+                     error_code_name(response.error_code), quoted_debug(response.message));
 }
 
 }  // namespace zentrova::model

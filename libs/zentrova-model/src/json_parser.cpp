@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kMaxDepth = 128;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 class Parser {
  public:
@@ -27,7 +29,9 @@ class Parser {
     char c = text_[index_];
     std::expected<void, Error> read;
     switch (c) {
-      case 'n': read = literal("null"); break;
+      case 'n':
+        read = literal("null");
+        break;
       case 't':
         read = literal("true");
         result.kind = Value::Kind::Boolean;
@@ -41,8 +45,12 @@ class Parser {
         result.kind = Value::Kind::String;
         read = string(result.text);
         break;
-      case '[': read = array(result, depth); break;
-      case '{': read = object(result, depth); break;
+      case '[':
+        read = array(result, depth);
+        break;
+      case '{':
+        read = object(result, depth);
+        break;
       default:
         if (c == '-' || (c >= '0' && c <= '9')) {
           read = number(result);
@@ -83,7 +91,9 @@ class Parser {
   Position peek_position() const {
     return Position{line_, std::min(text_.size(), index_ + 1) - line_start_};
   }
-  Error error_here(std::string description) const { return Error{std::move(description), position()}; }
+  Error error_here(std::string description) const {
+    return Error{std::move(description), position()};
+  }
   Error error_at_peek(std::string description) const {
     return Error{std::move(description), peek_position()};
   }
@@ -103,7 +113,8 @@ class Parser {
     bool negative = text_[index_] == '-';
     if (negative) advance();
     if (at_end()) return std::unexpected(error_here("EOF while parsing a value"));
-    if (text_[index_] < '0' || text_[index_] > '9') return std::unexpected(error_at_peek("invalid number"));
+    if (text_[index_] < '0' || text_[index_] > '9')
+      return std::unexpected(error_at_peek("invalid number"));
     if (text_[index_] == '0') {
       advance();
       if (!at_end() && text_[index_] >= '0' && text_[index_] <= '9') {
@@ -117,7 +128,8 @@ class Parser {
       fractional = true;
       advance();
       if (at_end()) return std::unexpected(error_here("EOF while parsing a value"));
-      if (text_[index_] < '0' || text_[index_] > '9') return std::unexpected(error_at_peek("invalid number"));
+      if (text_[index_] < '0' || text_[index_] > '9')
+        return std::unexpected(error_at_peek("invalid number"));
       while (!at_end() && text_[index_] >= '0' && text_[index_] <= '9') advance();
     }
     if (!at_end() && (text_[index_] == 'e' || text_[index_] == 'E')) {
@@ -125,7 +137,8 @@ class Parser {
       advance();
       if (!at_end() && (text_[index_] == '+' || text_[index_] == '-')) advance();
       if (at_end()) return std::unexpected(error_here("EOF while parsing a value"));
-      if (text_[index_] < '0' || text_[index_] > '9') return std::unexpected(error_at_peek("invalid number"));
+      if (text_[index_] < '0' || text_[index_] > '9')
+        return std::unexpected(error_at_peek("invalid number"));
       while (!at_end() && text_[index_] >= '0' && text_[index_] <= '9') advance();
     }
     std::string_view literal = text_.substr(begin, index_ - begin);
@@ -198,16 +211,34 @@ class Parser {
     char c = text_[index_];
     advance();
     switch (c) {
-      case '"': out.push_back('"'); return {};
-      case '\\': out.push_back('\\'); return {};
-      case '/': out.push_back('/'); return {};
-      case 'b': out.push_back('\b'); return {};
-      case 'f': out.push_back('\f'); return {};
-      case 'n': out.push_back('\n'); return {};
-      case 'r': out.push_back('\r'); return {};
-      case 't': out.push_back('\t'); return {};
-      case 'u': break;
-      default: return std::unexpected(error_here("invalid escape"));
+      case '"':
+        out.push_back('"');
+        return {};
+      case '\\':
+        out.push_back('\\');
+        return {};
+      case '/':
+        out.push_back('/');
+        return {};
+      case 'b':
+        out.push_back('\b');
+        return {};
+      case 'f':
+        out.push_back('\f');
+        return {};
+      case 'n':
+        out.push_back('\n');
+        return {};
+      case 'r':
+        out.push_back('\r');
+        return {};
+      case 't':
+        out.push_back('\t');
+        return {};
+      case 'u':
+        break;
+      default:
+        return std::unexpected(error_here("invalid escape"));
     }
     auto unit = hex_escape();
     if (!unit) return std::unexpected(unit.error());
@@ -216,13 +247,16 @@ class Parser {
       return std::unexpected(error_here("lone leading surrogate in hex escape"));
     }
     if (code_point >= 0xD800 && code_point <= 0xDBFF) {
-      if (at_end() || text_[index_] != '\\') return std::unexpected(error_at_peek("unexpected end of hex escape"));
+      if (at_end() || text_[index_] != '\\')
+        return std::unexpected(error_at_peek("unexpected end of hex escape"));
       advance();
-      if (at_end() || text_[index_] != 'u') return std::unexpected(error_at_peek("unexpected end of hex escape"));
+      if (at_end() || text_[index_] != 'u')
+        return std::unexpected(error_at_peek("unexpected end of hex escape"));
       advance();
       auto low = hex_escape();
       if (!low) return std::unexpected(low.error());
-      if (*low < 0xDC00 || *low > 0xDFFF) return std::unexpected(error_here("lone leading surrogate in hex escape"));
+      if (*low < 0xDC00 || *low > 0xDFFF)
+        return std::unexpected(error_here("lone leading surrogate in hex escape"));
       code_point = 0x10000 + ((code_point - 0xD800) << 10) + (*low - 0xDC00);
     }
     append_utf8(out, code_point);
@@ -232,7 +266,8 @@ class Parser {
   // The length of the valid UTF-8 sequence at the read position, or 0.
   std::size_t utf8_sequence_length() const {
     auto byte = [this](std::size_t offset) {
-      return index_ + offset < text_.size() ? static_cast<unsigned char>(text_[index_ + offset]) : 0;
+      return index_ + offset < text_.size() ? static_cast<unsigned char>(text_[index_ + offset])
+                                            : 0;
     };
     auto continuation = [&byte](std::size_t offset) { return (byte(offset) & 0xC0) == 0x80; };
     unsigned char lead = byte(0);
@@ -266,7 +301,8 @@ class Parser {
         continue;
       }
       if (byte < 0x20) {
-        return std::unexpected(error_at_peek("control character (\\u0000-\\u001F) found while parsing a string"));
+        return std::unexpected(
+            error_at_peek("control character (\\u0000-\\u001F) found while parsing a string"));
       }
       if (byte < 0x80) {
         out.push_back(static_cast<char>(byte));
@@ -303,7 +339,8 @@ class Parser {
       if (c != ',') return std::unexpected(error_at_peek("expected `,` or `]`"));
       advance();
       skip_blanks();
-      if (!at_end() && text_[index_] == ']') return std::unexpected(error_at_peek("trailing comma"));
+      if (!at_end() && text_[index_] == ']')
+        return std::unexpected(error_at_peek("trailing comma"));
     }
   }
 
@@ -341,7 +378,8 @@ class Parser {
       if (c != ',') return std::unexpected(error_at_peek("expected `,` or `}`"));
       advance();
       skip_blanks();
-      if (!at_end() && text_[index_] == '}') return std::unexpected(error_at_peek("trailing comma"));
+      if (!at_end() && text_[index_] == '}')
+        return std::unexpected(error_at_peek("trailing comma"));
     }
   }
 

@@ -58,7 +58,8 @@ Value Value::from_nlohmann(const nlohmann::json& json) {
   Value value;
   switch (json.type()) {
     case nlohmann::json::value_t::null:
-    case nlohmann::json::value_t::discarded: break;
+    case nlohmann::json::value_t::discarded:
+      break;
     case nlohmann::json::value_t::boolean:
       value.kind = Kind::Boolean;
       value.boolean = json.get<bool>();
@@ -84,6 +85,9 @@ Value Value::from_nlohmann(const nlohmann::json& json) {
       value.text = json.get<std::string>();
       break;
     case nlohmann::json::value_t::binary:
+      // Binary values never come from JSON text; they read as an empty sequence.
+      value.kind = Kind::Array;
+      break;
     case nlohmann::json::value_t::array:
       value.kind = Kind::Array;
       for (const auto& item : json) value.items.push_back(from_nlohmann(item));
@@ -100,23 +104,32 @@ Value Value::from_nlohmann(const nlohmann::json& json) {
 
 std::string unexpected_text(const Value& value) {
   switch (value.kind) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Boolean: return fmt::format("boolean `{}`", value.boolean);
-    case Value::Kind::Integer: return fmt::format("integer `{}`", integer_text(value));
-    case Value::Kind::Float: return fmt::format("floating point `{}`", float_text(value.number));
-    case Value::Kind::String: return "string " + quoted_debug(value.text);
-    case Value::Kind::Array: return "sequence";
-    case Value::Kind::Object: return "map";
+    case Value::Kind::Null:
+      return "null";
+    case Value::Kind::Boolean:
+      return fmt::format("boolean `{}`", value.boolean);
+    case Value::Kind::Integer:
+      return fmt::format("integer `{}`", integer_text(value));
+    case Value::Kind::Float:
+      return fmt::format("floating point `{}`", float_text(value.number));
+    case Value::Kind::String:
+      return "string " + quoted_debug(value.text);
+    case Value::Kind::Array:
+      return "sequence";
+    case Value::Kind::Object:
+      return "map";
   }
   return "null";
 }
 
 Error invalid_type(const Value& value, std::string_view expected) {
-  return Error{fmt::format("invalid type: {}, expected {}", unexpected_text(value), expected), value.end};
+  return Error{fmt::format("invalid type: {}, expected {}", unexpected_text(value), expected),
+               value.end};
 }
 
 Error invalid_value(const Value& value, std::string_view expected) {
-  return Error{fmt::format("invalid value: {}, expected {}", unexpected_text(value), expected), value.end};
+  return Error{fmt::format("invalid value: {}, expected {}", unexpected_text(value), expected),
+               value.end};
 }
 
 Error custom_error(const Value& value, std::string description) {
@@ -124,7 +137,8 @@ Error custom_error(const Value& value, std::string description) {
 }
 
 Error not_one_of(const Value& value, std::int64_t number, std::string_view allowed) {
-  return custom_error(value, fmt::format("invalid value: {}, expected one of: {}", number, allowed));
+  return custom_error(value,
+                      fmt::format("invalid value: {}, expected one of: {}", number, allowed));
 }
 
 std::expected<std::uint8_t, Error> read_u8_below(const Value& value, std::uint8_t count) {
@@ -132,7 +146,8 @@ std::expected<std::uint8_t, Error> read_u8_below(const Value& value, std::uint8_
   if (!number) return number;
   if (*number >= count) {
     std::string allowed;
-    for (unsigned index = 0; index < count; ++index) allowed += (index == 0 ? "" : ", ") + std::to_string(index);
+    for (unsigned index = 0; index < count; ++index)
+      allowed += (index == 0 ? "" : ", ") + std::to_string(index);
     return std::unexpected(not_one_of(value, *number, allowed));
   }
   return number;
@@ -172,12 +187,14 @@ Error missing_field(const Value& object, std::string_view key) {
 }
 
 Error invalid_length(const Value& array, std::string_view struct_name, std::size_t fields) {
-  return Error{fmt::format("invalid length {}, expected struct {} with {} elements", array.items.size(),
-                           struct_name, fields),
+  return Error{fmt::format("invalid length {}, expected struct {} with {} elements",
+                           array.items.size(), struct_name, fields),
                array.end};
 }
 
-Error extra_element(const Value& element) { return Error{"trailing characters", element.start}; }
+Error extra_element(const Value& element) {
+  return Error{"trailing characters", element.start};
+}
 
 }  // namespace detail
 }  // namespace zentrova::model::json

@@ -50,7 +50,8 @@ std::expected<Project, json::Error> project_from_json(std::string_view text) {
 }
 
 std::expected<std::vector<Project>, json::Error> projects_from_json(std::string_view text) {
-  return json::read_text(text, [](const json::Value& value) { return json::read_list(value, read_project); });
+  return json::read_text(
+      text, [](const json::Value& value) { return json::read_list(value, read_project); });
 }
 
 std::expected<Deployment, json::Error> deployment_from_json(std::string_view text) {
@@ -58,7 +59,8 @@ std::expected<Deployment, json::Error> deployment_from_json(std::string_view tex
 }
 
 std::expected<std::vector<Deployment>, json::Error> deployments_from_json(std::string_view text) {
-  return json::read_text(text, [](const json::Value& value) { return json::read_list(value, read_deployment); });
+  return json::read_text(
+      text, [](const json::Value& value) { return json::read_list(value, read_deployment); });
 }
 
 nlohmann::ordered_json to_ordered_json(const Project& project) {
@@ -73,8 +75,12 @@ nlohmann::ordered_json to_ordered_json(const Project& project) {
   return object;
 }
 
-std::string project_to_json(const Project& project) { return compact_json(to_ordered_json(project)); }
-std::string projects_to_json(const std::vector<Project>& projects) { return list_to_json(projects); }
+std::string project_to_json(const Project& project) {
+  return compact_json(to_ordered_json(project));
+}
+std::string projects_to_json(const std::vector<Project>& projects) {
+  return list_to_json(projects);
+}
 
 nlohmann::ordered_json to_ordered_json(const Deployment& deployment) {
   nlohmann::ordered_json object;
@@ -102,9 +108,9 @@ std::string project_debug(const Project& project) {
   return fmt::format(
       "Project {{ id: {}, name: {}, runner: {}, repository: {}, description: {}, created_at: {}, "
       "updated_at: {} }}",
-      project.id, quoted_debug(project.name), runner_name(project.runner), optional_debug(project.repository),
-      optional_debug(project.description), format_rfc3339(project.created_at),
-      format_rfc3339(project.updated_at));
+      project.id, quoted_debug(project.name), runner_name(project.runner),
+      optional_debug(project.repository), optional_debug(project.description),
+      format_rfc3339(project.created_at), format_rfc3339(project.updated_at));
 }
 
 }  // namespace zentrova::model

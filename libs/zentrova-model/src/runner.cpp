@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace zentrova::model {
 namespace {
 
@@ -38,11 +37,21 @@ bool is_node_project(const std::filesystem::path& folder) {
 
 std::string_view runner_name(Runner runner) {
   switch (runner) {
-    case Runner::NodeJs: return "NodeJs";
-    case Runner::Ruby: return "Ruby";
-    case Runner::Swift: return "Swift";
+    case Runner::NodeJs:
+      return "NodeJs";
+    case Runner::Ruby:
+      return "Ruby";
+    case Runner::Swift:
+      return "Swift";
   }
   return "NodeJs";
+}
+
+std::optional<Runner> runner_from_name(std::string_view name) {
+  for (Runner runner : {Runner::NodeJs, Runner::Ruby, Runner::Swift}) {
+    if (runner_name(runner) == name) return runner;
+  }
+  return std::nullopt;
 }
 
 std::expected<Runner, std::string> runner_from_json(const nlohmann::json& value) {

@@ -32,13 +32,18 @@ std::expected<Environment, std::string> environment_from_json(const nlohmann::js
 
 std::string_view client_kind_name(ClientKind kind) {
   switch (kind) {
-    case ClientKind::Cli: return "cli";
-    case ClientKind::VarnuApp: return "varnu-app";
-    case ClientKind::Web: return "web";
+    case ClientKind::Cli:
+      return "cli";
+    case ClientKind::VarnuApp:
+      return "varnu-app";
+    case ClientKind::Web:
+      return "web";
   }
   return "cli";
 }
 
-ClientCredentials default_credentials() { return ClientCredentials{ClientKind::Cli, platform_client_secret()}; }
+ClientCredentials default_credentials() {
+  return ClientCredentials{ClientKind::Cli, platform_client_secret()};
+}
 
 }  // namespace zentrova::network

@@ -45,7 +45,9 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     incoming.response.headers.clear();
     incoming.headers_complete = false;
     std::size_t space = line.find(' ');
-    incoming.response.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+    incoming.response.status = space == std::string_view::npos
+                                   ? 0
+                                   : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
     return size * count;
   }
   if (line.empty()) {
@@ -57,7 +59,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  incoming.response.headers.push_back(Header{std::string(line.substr(0, colon)), std::string(value)});
+  incoming.response.headers.push_back(
+      Header{std::string(line.substr(0, colon)), std::string(value)});
   return size * count;
 }
 
@@ -90,12 +93,14 @@ std::expected<HttpClient, ClientError> HttpClient::create() {
   initialise_curl_once();
   auto handle = std::make_unique<Handle>();
   handle->curl = curl_easy_init();
-  if (handle->curl == nullptr) return std::unexpected(ClientError{"the HTTP client could not be created"});
+  if (handle->curl == nullptr)
+    return std::unexpected(ClientError{"the HTTP client could not be created"});
   return HttpClient(std::move(handle));
 }
 
 std::expected<Response, ClientError> HttpClient::send(const Request& request) {
-  if (request.build_error()) return std::unexpected(ClientError{"builder error: " + *request.build_error()});
+  if (request.build_error())
+    return std::unexpected(ClientError{"builder error: " + *request.build_error()});
   CURL* curl = handle_->curl;
   curl_easy_reset(curl);
 
@@ -105,12 +110,14 @@ std::expected<Response, ClientError> HttpClient::send(const Request& request) {
     std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
     if (!append(headers, line)) return std::unexpected(ClientError{"builder error: out of memory"});
   }
-  bool has_body = request.body().has_value() || request.method() == Method::Post || request.method() == Method::Put;
+  bool has_body = request.body().has_value() || request.method() == Method::Post ||
+                  request.method() == Method::Put;
   // libcurl would otherwise add a form Content-Type to any body, and Expect to a large one.
   if (has_body && !request.has_header("Content-Type") && !append(headers, "Content-Type:")) {
     return std::unexpected(ClientError{"builder error: out of memory"});
   }
-  if (has_body && !append(headers, "Expect:")) return std::unexpected(ClientError{"builder error: out of memory"});
+  if (has_body && !append(headers, "Expect:"))
+    return std::unexpected(ClientError{"builder error: out of memory"});
 
   char detail[CURL_ERROR_SIZE] = {};
   Incoming incoming;
@@ -123,7 +130,8 @@ std::expected<Response, ClientError> HttpClient::send(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &incoming);
   if (request.method() == Method::Put || request.method() == Method::Delete) {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, std::string(method_name(request.method())).c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST,
+                     std::string(method_name(request.method())).c_str());
   }
   if (has_body) {
     const std::string& body = request.body() ? *request.body() : std::string();

@@ -13,7 +13,9 @@ namespace {
 using model::ErrorCode;
 using model::ErrorResponse;
 
-ErrorResponse network_error() { return model::make_error_response(ErrorCode::NetworkError); }
+ErrorResponse network_error() {
+  return model::make_error_response(ErrorCode::NetworkError);
+}
 
 // Only a token that is visible ASCII, blanks and tabs is taken from the sign-in answer.
 bool is_plain_token(std::string_view value) {
@@ -29,15 +31,18 @@ bool check_internet_connection() {
   varnu::log::debug(kNetworkTarget, "Checking internet connection");
   auto client = HttpClient::create();
   if (!client) {
-    varnu::log::error(kNetworkTarget, "Failed to create client for connectivity check: {}", client.error().description);
+    varnu::log::error(kNetworkTarget, "Failed to create client for connectivity check: {}",
+                      client.error().description);
     return false;
   }
   auto response = client->send(Request(Method::Get, probe_url()));
   if (!response) {
-    varnu::log::error(kNetworkTarget, "Internet connection check failed: {}", response.error().description);
+    varnu::log::error(kNetworkTarget, "Internet connection check failed: {}",
+                      response.error().description);
     return false;
   }
-  varnu::log::debug(kNetworkTarget, "Internet connection check successful: {}", status_display(response->status));
+  varnu::log::debug(kNetworkTarget, "Internet connection check successful: {}",
+                    status_display(response->status));
   return response->status >= 200 && response->status <= 299;
 }
 
@@ -64,7 +69,8 @@ std::expected<std::string, ErrorResponse> fetch_success_body(const Request& requ
   if (success) return std::move(*text);
   auto platform_error = model::error_response_from_json(*text);
   if (platform_error) return std::unexpected(std::move(*platform_error));
-  varnu::log::error(kNetworkTarget, "Failed to parse error response: {}", platform_error.error().debug());
+  varnu::log::error(kNetworkTarget, "Failed to parse error response: {}",
+                    platform_error.error().debug());
   return std::unexpected(model::make_error_response(ErrorCode::ParseError));
 }
 
@@ -96,7 +102,8 @@ std::expected<AccountStatus, ErrorResponse> request_login(const Request& built) 
   auto client = HttpClient::create();
   auto response = client ? client->send(built) : std::unexpected(client.error());
   if (!response) {
-    varnu::log::error(kNetworkTarget, "request_login: Failed to get response: {}", response.error().description);
+    varnu::log::error(kNetworkTarget, "request_login: Failed to get response: {}",
+                      response.error().description);
     return std::unexpected(network_error());
   }
   const std::string* authorization = response->find_header("Authorization");
@@ -108,9 +115,11 @@ std::expected<AccountStatus, ErrorResponse> request_login(const Request& built) 
     // The body only tells the log why there was no token; the answer is NotFound either way.
     auto text = response->text();
     if (!text) {
-      varnu::log::error(kNetworkTarget, "Failed to get response body: {}", text.error().description);
+      varnu::log::error(kNetworkTarget, "Failed to get response body: {}",
+                        text.error().description);
     } else if (auto parsed = model::error_response_from_json(*text); !parsed) {
-      varnu::log::error(kNetworkTarget, "Failed to parse error response: {}", parsed.error().debug());
+      varnu::log::error(kNetworkTarget, "Failed to parse error response: {}",
+                        parsed.error().debug());
     }
     return NotFound{};
   }
@@ -119,7 +128,8 @@ std::expected<AccountStatus, ErrorResponse> request_login(const Request& built) 
     auto bytes = response->bytes();
     if (!bytes) return std::unexpected(network_error());
     auto authorization_record = model::zrv_authorization_from_bytes(*bytes);
-    if (!authorization_record || !authorization_record->error_code) return std::unexpected(network_error());
+    if (!authorization_record || !authorization_record->error_code)
+      return std::unexpected(network_error());
     return Incomplete{*authorization_record->error_code};
   }
   return std::unexpected(network_error());

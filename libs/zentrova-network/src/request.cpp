@@ -8,10 +8,14 @@ namespace zentrova::network {
 
 std::string_view method_name(Method method) {
   switch (method) {
-    case Method::Get: return "GET";
-    case Method::Post: return "POST";
-    case Method::Put: return "PUT";
-    case Method::Delete: return "DELETE";
+    case Method::Get:
+      return "GET";
+    case Method::Post:
+      return "POST";
+    case Method::Put:
+      return "PUT";
+    case Method::Delete:
+      return "DELETE";
   }
   return "GET";
 }
@@ -45,11 +49,13 @@ Request& Request::raw_body(std::string body) {
 }
 
 bool Request::has_header(std::string_view name) const {
-  return std::ranges::any_of(headers_, [name](const Header& header) { return equals_ignoring_case(header.name, name); });
+  return std::ranges::any_of(
+      headers_, [name](const Header& header) { return equals_ignoring_case(header.name, name); });
 }
 
 const std::string* Response::find_header(std::string_view name) const {
-  auto found = std::ranges::find_if(headers, [name](const Header& header) { return equals_ignoring_case(header.name, name); });
+  auto found = std::ranges::find_if(
+      headers, [name](const Header& header) { return equals_ignoring_case(header.name, name); });
   return found == headers.end() ? nullptr : &found->value;
 }
 

@@ -12,7 +12,8 @@ bool is_unreserved(unsigned char c) {
          c == '.' || c == '_' || c == '~';
 }
 
-Url endpoint(Environment environment, const ClientCredentials& credentials, std::string_view route) {
+Url endpoint(Environment environment, const ClientCredentials& credentials,
+             std::string_view route) {
   Url url = build_base_url(environment, credentials);
   url.add_route(route);
   return url;
@@ -81,19 +82,23 @@ std::string build_me_url(Environment environment, const ClientCredentials& crede
 }
 std::string build_account_status_url(Environment environment, const ClientCredentials& credentials,
                                      std::string_view email) {
-  return endpoint(environment, credentials, "v1/account_status").add_parameter("email", email).text();
+  return endpoint(environment, credentials, "v1/account_status")
+      .add_parameter("email", email)
+      .text();
 }
 std::string build_users_url(Environment environment, const ClientCredentials& credentials) {
   return endpoint(environment, credentials, "v1/users").text();
 }
-std::string build_resend_confirmation_url(Environment environment, const ClientCredentials& credentials) {
+std::string build_resend_confirmation_url(Environment environment,
+                                          const ClientCredentials& credentials) {
   return endpoint(environment, credentials, "v1/resend_confirmation").text();
 }
 std::string build_resend_reset_password_instructions_url(Environment environment,
                                                          const ClientCredentials& credentials) {
   return endpoint(environment, credentials, "v1/resend_reset_password_instructions").text();
 }
-std::string build_reset_password_url(Environment environment, const ClientCredentials& credentials) {
+std::string build_reset_password_url(Environment environment,
+                                     const ClientCredentials& credentials) {
   return endpoint(environment, credentials, "v1/users/password").text();
 }
 std::string build_projects_url(Environment environment, const ClientCredentials& credentials) {
@@ -105,7 +110,10 @@ std::string build_project_url(Environment environment, const ClientCredentials& 
 }
 std::string build_deployments_url(Environment environment, const ClientCredentials& credentials,
                                   std::string_view project_id) {
-  return endpoint(environment, credentials, "v1/projects").add_segment(project_id).add_route("deployment").text();
+  return endpoint(environment, credentials, "v1/projects")
+      .add_segment(project_id)
+      .add_route("deployment")
+      .text();
 }
 std::string build_deployment_url(Environment environment, const ClientCredentials& credentials,
                                  std::string_view project_id, std::string_view deployment_id) {
@@ -118,7 +126,8 @@ std::string build_deployment_url(Environment environment, const ClientCredential
 
 std::string build_consent_url(std::string_view client_id, std::string_view redirect_uri) {
   return fmt::format(
-      "https://{}/o/oauth2/auth?client_id={}&redirect_uri={}&scope=email%20profile&response_type=code"
+      "https://{}/o/oauth2/"
+      "auth?client_id={}&redirect_uri={}&scope=email%20profile&response_type=code"
       "&access_type=offline",
       google_auth_host(), percent_encode(client_id), percent_encode(redirect_uri));
 }

@@ -85,9 +85,12 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
                                                        std::string_view bytes) {
   if (auto folder = create_private_directories(path.parent_path()); !folder) return folder;
   TempFile temp(path);
-  if (temp.fd() < 0) return std::unexpected(system_error("cannot create a file in", path.parent_path(), errno));
-  if (!write_all(temp.fd(), bytes)) return std::unexpected(system_error("cannot write", temp.name(), errno));
-  if (::fsync(temp.fd()) != 0) return std::unexpected(system_error("cannot sync", temp.name(), errno));
+  if (temp.fd() < 0)
+    return std::unexpected(system_error("cannot create a file in", path.parent_path(), errno));
+  if (!write_all(temp.fd(), bytes))
+    return std::unexpected(system_error("cannot write", temp.name(), errno));
+  if (::fsync(temp.fd()) != 0)
+    return std::unexpected(system_error("cannot sync", temp.name(), errno));
   if (temp.close() != 0) return std::unexpected(system_error("cannot close", temp.name(), errno));
   if (::rename(temp.name().c_str(), path.c_str()) != 0) {
     return std::unexpected(system_error("cannot replace", path, errno));

@@ -13,8 +13,9 @@ TEST(ZrvAuthorization, ReadsTheFieldsItKnows) {
   EXPECT_EQ(only_message, (ZrvAuthorization{"m", {}, {}, {}, {}}));
 
   auto full = zrv_authorization_from_json(
-      std::string(R"({"error_code":1001,"message":"m","extra":[{"a":1}],"user":null,)"
-                  R"("user_email":{"email":"e","primary":true,"verified":false,"visibility":null},"user_info":)") +
+      std::string(
+          R"({"error_code":1001,"message":"m","extra":[{"a":1}],"user":null,)"
+          R"("user_email":{"email":"e","primary":true,"verified":false,"visibility":null},"user_info":)") +
       std::string(kGithubInfo) + "}");
   ASSERT_TRUE(full.has_value()) << full.error().display();
   EXPECT_EQ(full->error_code, ErrorCode::EmailNotVerified);
@@ -28,7 +29,8 @@ TEST(ZrvAuthorization, ReadsTheFieldsItKnows) {
 
 TEST(ZrvAuthorization, AccountErrorCodeIsOneOfFour) {
   for (int accepted : {1000, 1001, 1003, 1004}) {
-    auto read = zrv_authorization_from_json(fmt::format(R"({{"message":"m","error_code":{}}})", accepted));
+    auto read =
+        zrv_authorization_from_json(fmt::format(R"({{"message":"m","error_code":{}}})", accepted));
     ASSERT_TRUE(read.has_value()) << accepted;
     EXPECT_EQ(read->error_code, error_code_from_number(accepted));
   }
@@ -49,7 +51,8 @@ TEST(ZrvAuthorization, AccountErrorCodeIsOneOfFour) {
       {R"("1001")", "invalid type: string \"1001\", expected u32"},
   };
   for (const auto& c : cases) {
-    auto read = zrv_authorization_from_json(fmt::format(R"({{"message":"m","error_code":{}}})", c.value));
+    auto read =
+        zrv_authorization_from_json(fmt::format(R"({{"message":"m","error_code":{}}})", c.value));
     ASSERT_FALSE(read.has_value()) << c.value;
     EXPECT_EQ(read.error().description, c.description);
   }
@@ -76,7 +79,8 @@ TEST(ZrvAuthorization, EveryFaultFailsTheWholeBody) {
        "invalid value: integer `9223372036854775808`, expected i64"},
       {R"({"message":"m","error_code":null,"error_code":null})", "duplicate field `error_code`"},
       {R"({"message":"m"} x)", "trailing characters"},
-      {R"(["m",null,null,null])", "invalid length 4, expected struct ZrvAuthorization with 5 elements"},
+      {R"(["m",null,null,null])",
+       "invalid length 4, expected struct ZrvAuthorization with 5 elements"},
   };
   for (const auto& c : cases) {
     auto read = zrv_authorization_from_json(c.text);
@@ -93,8 +97,9 @@ TEST(ZrvAuthorization, BytesReaderRefusesInvalidUtf8) {
   auto read = zrv_authorization_from_bytes("{\"message\":\"caf\xE9\",\"error_code\":1001}");
   ASSERT_FALSE(read.has_value());
   EXPECT_EQ(read.error().description, "invalid unicode code point");
-  EXPECT_EQ(zrv_authorization_from_bytes("{\"message\":\"caf\xC3\xA9\",\"error_code\":1001}")->error_code,
-            ErrorCode::EmailNotVerified);
+  EXPECT_EQ(
+      zrv_authorization_from_bytes("{\"message\":\"caf\xC3\xA9\",\"error_code\":1001}")->error_code,
+      ErrorCode::EmailNotVerified);
 }
 
 }  // namespace

@@ -20,46 +20,50 @@ const DateTime kEight = make_date_time(2024, 3, 1, 8, 0, 0);
 const DateTime kTen = make_date_time(2024, 3, 1, 10, 0, 0);
 
 TEST(DateTime, Rfc3339ReadsLenientFormsAndAppliesTheOffset) {
-  expect_parses(parse_rfc3339, {
-      {"2024-03-01T10:00:00+02:00", kEight},
-      {"2024-03-01T23:30:00-01:00", make_date_time(2024, 3, 2, 0, 30, 0)},
-      {"2024-03-01 10:00:00Z", kTen},
-      {"2024-03-01t10:00:00z", kTen},
-      {"2024-03-01T10:00:00 UTC", kTen},
-      {"2024-03-01T10:00:00 utc ", kTen},
-      {"2024-03-01T10:00:00+0200", kEight},
-      {" 2024-03-01 T 10:00:00 +02:00 ", kEight},
-      {"2024-03-01T10:00:00.5+02:00", make_date_time(2024, 3, 1, 8, 0, 0, 500000000)},
-      {"2024-03-01T10:00:00.1234567891Z", make_date_time(2024, 3, 1, 10, 0, 0, 123456789)},
-      {"-0001-12-31T23:30:00Z", make_date_time(-1, 12, 31, 23, 30, 0)},
-      {"+10000-01-01T00:00:00Z", make_date_time(10000, 1, 1)},
-      {"2024-02-29T00:00:00Z", make_date_time(2024, 2, 29)},
-      {"2024-03-01T10:00:00", std::unexpected("premature end of input")},
-      {"2024-03-01T10:00:00+02", std::unexpected("premature end of input")},
-      {"2024-03-01T10:00:00+02:00x", std::unexpected("trailing input")},
-      {"2024-03-01X10:00:00Z", std::unexpected("input contains invalid characters")},
-      {"2024-03-01T10:00:00+24:00", std::unexpected("input is out of range")},
-      {"2023-02-29T00:00:00Z", std::unexpected("input is out of range")},
-      {"2024-13-01T00:00:00Z", std::unexpected("input is out of range")},
-      {"2024-03-01T24:00:00Z", std::unexpected("input is out of range")},
-      {"", std::unexpected("premature end of input")},
-      {"24-03-01T10:00:00Z", std::unexpected("input contains invalid characters")},
-  });
+  expect_parses(
+      parse_rfc3339,
+      {
+          {"2024-03-01T10:00:00+02:00", kEight},
+          {"2024-03-01T23:30:00-01:00", make_date_time(2024, 3, 2, 0, 30, 0)},
+          {"2024-03-01 10:00:00Z", kTen},
+          {"2024-03-01t10:00:00z", kTen},
+          {"2024-03-01T10:00:00 UTC", kTen},
+          {"2024-03-01T10:00:00 utc ", kTen},
+          {"2024-03-01T10:00:00+0200", kEight},
+          {" 2024-03-01 T 10:00:00 +02:00 ", kEight},
+          {"2024-03-01T10:00:00.5+02:00", make_date_time(2024, 3, 1, 8, 0, 0, 500000000)},
+          {"2024-03-01T10:00:00.1234567891Z", make_date_time(2024, 3, 1, 10, 0, 0, 123456789)},
+          {"-0001-12-31T23:30:00Z", make_date_time(-1, 12, 31, 23, 30, 0)},
+          {"+10000-01-01T00:00:00Z", make_date_time(10000, 1, 1)},
+          {"2024-02-29T00:00:00Z", make_date_time(2024, 2, 29)},
+          {"2024-03-01T10:00:00", std::unexpected("premature end of input")},
+          {"2024-03-01T10:00:00+02", std::unexpected("premature end of input")},
+          {"2024-03-01T10:00:00+02:00x", std::unexpected("trailing input")},
+          {"2024-03-01X10:00:00Z", std::unexpected("input contains invalid characters")},
+          {"2024-03-01T10:00:00+24:00", std::unexpected("input is out of range")},
+          {"2023-02-29T00:00:00Z", std::unexpected("input is out of range")},
+          {"2024-13-01T00:00:00Z", std::unexpected("input is out of range")},
+          {"2024-03-01T24:00:00Z", std::unexpected("input is out of range")},
+          {"", std::unexpected("premature end of input")},
+          {"24-03-01T10:00:00Z", std::unexpected("input contains invalid characters")},
+      });
 }
 
 TEST(DateTime, DeploymentPatternNeedsTAndAnOffsetWithOptionalMinutes) {
-  expect_parses(parse_offset_date_time, {
-      {"2024-03-01T10:00:00+02:00", kEight},
-      {"2024-03-01T10:00:00+02", kEight},
-      {"2024-03-01T10:00:00+0200", kEight},
-      {"2024-03-01T10:00:00Z", kTen},
-      {"2024-03-01T10:00:00z", kTen},
-      {"2024-03-01T10:00:00.123456789Z", make_date_time(2024, 3, 1, 10, 0, 0, 123456789)},
-      {"2024-03-01 10:00:00Z", std::unexpected("input contains invalid characters")},
-      {"2024-03-01T10:00:00", std::unexpected("premature end of input")},
-      {"2024-03-01T10:00:00 UTC", std::unexpected("input contains invalid characters")},
-      {"2024-03-01T10:00:00Z ", std::unexpected("trailing input")},
-  });
+  expect_parses(
+      parse_offset_date_time,
+      {
+          {"2024-03-01T10:00:00+02:00", kEight},
+          {"2024-03-01T10:00:00+02", kEight},
+          {"2024-03-01T10:00:00+0200", kEight},
+          {"2024-03-01T10:00:00Z", kTen},
+          {"2024-03-01T10:00:00z", kTen},
+          {"2024-03-01T10:00:00.123456789Z", make_date_time(2024, 3, 1, 10, 0, 0, 123456789)},
+          {"2024-03-01 10:00:00Z", std::unexpected("input contains invalid characters")},
+          {"2024-03-01T10:00:00", std::unexpected("premature end of input")},
+          {"2024-03-01T10:00:00 UTC", std::unexpected("input contains invalid characters")},
+          {"2024-03-01T10:00:00Z ", std::unexpected("trailing input")},
+      });
 }
 
 TEST(DateTime, WritesUtcWithTheFewestFractionDigits) {
@@ -70,9 +74,12 @@ TEST(DateTime, WritesUtcWithTheFewestFractionDigits) {
   };
   const Case cases[] = {
       {kEight, "2024-03-01T08:00:00Z", "2024-03-01 08:00:00"},
-      {make_date_time(2024, 3, 1, 8, 0, 0, 500000000), "2024-03-01T08:00:00.500Z", "2024-03-01 08:00:00.500"},
-      {make_date_time(2024, 3, 1, 8, 0, 0, 120000000), "2024-03-01T08:00:00.120Z", "2024-03-01 08:00:00.120"},
-      {make_date_time(2024, 3, 1, 8, 0, 0, 1000), "2024-03-01T08:00:00.000001Z", "2024-03-01 08:00:00.000001"},
+      {make_date_time(2024, 3, 1, 8, 0, 0, 500000000), "2024-03-01T08:00:00.500Z",
+       "2024-03-01 08:00:00.500"},
+      {make_date_time(2024, 3, 1, 8, 0, 0, 120000000), "2024-03-01T08:00:00.120Z",
+       "2024-03-01 08:00:00.120"},
+      {make_date_time(2024, 3, 1, 8, 0, 0, 1000), "2024-03-01T08:00:00.000001Z",
+       "2024-03-01 08:00:00.000001"},
       {make_date_time(2024, 3, 1, 8, 0, 0, 123456789), "2024-03-01T08:00:00.123456789Z",
        "2024-03-01 08:00:00.123456789"},
       {make_date_time(-1, 12, 31, 23, 30, 0), "-0001-12-31T23:30:00Z", "-0001-12-31 23:30:00"},

@@ -20,7 +20,8 @@ constexpr CodeRow kCodes[] = {
     {2, "NetworkError", "Network error. Please check your internet connection and try again.",
      "Network error. Please check your internet connection and try again."},
     {3, "InputError", "Input error.", "Input error"},
-    {4, "MissingConfig", "Missing config.", "Missing config file. Please regenerate with 'zrv init'."},
+    {4, "MissingConfig", "Missing config.",
+     "Missing config file. Please regenerate with 'zrv init'."},
     {5, "Cancel", "Cancelled operation.", "Cancel operation."},
     {100, "Unauthorized", "Unauthorized access.", "Unauthorized access."},
     {101, "InvalidParams", "Invalid parameters.", "Invalid params."},
@@ -28,7 +29,8 @@ constexpr CodeRow kCodes[] = {
     {1001, "EmailNotVerified", "Email not verified.", "Email unverified."},
     {1002, "EmailConfirmationFailed", "Email confirmation faile.", "Email confirmation failed."},
     {1003, "PasswordNotSet", "Password is not set.", "Password is unset."},
-    {1004, "GitHubEmailNotConnected", "GitHub email is not connected.", "GitHub email is not connected."},
+    {1004, "GitHubEmailNotConnected", "GitHub email is not connected.",
+     "GitHub email is not connected."},
     {1005, "EmailAlreadyExist", "Email already exists.", "Email already exists."},
     {1006, "InvalidPassword", "Invalid password.", "Invalid password."},
     {2000, "ProjectNotFound", "Project not found.", "Project not found."},
@@ -51,7 +53,8 @@ TEST(ErrorCodes, EveryCodeHasItsNumberNameMessageAndDisplay) {
 }
 
 TEST(ErrorCodes, NumbersOutsideTheTableAreNoCode) {
-  for (std::int64_t number : {-1LL, 6LL, 99LL, 102LL, 999LL, 1007LL, 1999LL, 2002LL, 4294967396LL}) {
+  for (std::int64_t number :
+       {-1LL, 6LL, 99LL, 102LL, 999LL, 1007LL, 1999LL, 2002LL, 4294967396LL}) {
     EXPECT_EQ(error_code_from_number(number), std::nullopt) << number;
   }
 }
@@ -88,8 +91,10 @@ TEST(ErrorResponse, ReadsObjectsWithKeysInAnyOrderAndUnknownKeys) {
     ErrorResponse expected;
   };
   const Case cases[] = {
-      {R"({"error_code":100,"message":"m","extra":{"deep":[1,2]}})", {ErrorCode::Unauthorized, "m"}},
-      {R"( {"message":"Project not found.","error_code":2000} )" "\n",
+      {R"({"error_code":100,"message":"m","extra":{"deep":[1,2]}})",
+       {ErrorCode::Unauthorized, "m"}},
+      {R"( {"message":"Project not found.","error_code":2000} )"
+       "\n",
        {ErrorCode::ProjectNotFound, "Project not found."}},
       {R"({"error_code":0,"message":""})", {ErrorCode::Unknown, ""}},
   };
@@ -116,7 +121,8 @@ TEST(ErrorResponse, EveryMismatchReadsAsTheUntaggedText) {
   for (auto text : cases) {
     auto read = error_response_from_json(text);
     ASSERT_FALSE(read.has_value()) << text;
-    EXPECT_EQ(read.error().description, "data did not match any variant of untagged enum ErrorResponse")
+    EXPECT_EQ(read.error().description,
+              "data did not match any variant of untagged enum ErrorResponse")
         << text;
   }
 }
@@ -131,7 +137,8 @@ TEST(ErrorResponse, SyntaxFaultsKeepTheReadersOwnText) {
        "trailing characters at line 1 column 33"},
       {"", "EOF while parsing a value at line 1 column 0"},
       {"<html>", "expected value at line 1 column 1"},
-      {"{\"error_code\":100,\n\"message\":\"m\"", "EOF while parsing an object at line 2 column 13"},
+      {"{\"error_code\":100,\n\"message\":\"m\"",
+       "EOF while parsing an object at line 2 column 13"},
   };
   for (const auto& c : cases) {
     auto read = error_response_from_json(c.text);

@@ -22,10 +22,13 @@ std::expected<Sample, Error> read_sample(const Value& value) {
   return read_record(value, "Sample", fields);
 }
 
-std::expected<Sample, Error> sample_from(std::string_view text) { return read_text(text, read_sample); }
+std::expected<Sample, Error> sample_from(std::string_view text) {
+  return read_text(text, read_sample);
+}
 
 TEST(JsonParse, KeepsRepeatedKeysNumberKindsAndPlaces) {
-  auto parsed = parse(R"({"a":1,"a":-2,"b":1.5,"c":18446744073709551616,"d":"\u00e9\ud83d\ude00"})");
+  auto parsed =
+      parse(R"({"a":1,"a":-2,"b":1.5,"c":18446744073709551616,"d":"\u00e9\ud83d\ude00"})");
   ASSERT_TRUE(parsed.has_value());
   const auto& members = parsed->value.members;
   ASSERT_EQ(members.size(), 5u);
@@ -59,7 +62,8 @@ TEST(JsonParse, SyntaxFaultsNameTheirPlace) {
       {"1.", "EOF while parsing a value at line 1 column 2"},
       {"1e999", "number out of range at line 1 column 5"},
       {"nul", "EOF while parsing a value at line 1 column 3"},
-      {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"a\nb\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"\"\xC3\x28\"", "invalid unicode code point at line 1 column 2"},
       {"\"\\x\"", "invalid escape at line 1 column 3"},
       {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
@@ -105,14 +109,20 @@ TEST(ReadRecord, FailuresGiveTheFixedTextsAndPlaces) {
       {"{}", "missing field `id` at line 1 column 2"},
       {R"({"size":1})", "missing field `id` at line 1 column 10"},
       {R"({"id":1,"name":"a","name":"b"})", "duplicate field `name` at line 1 column 25"},
-      {R"({"id":1,"name":"a","size":null,"size":null})", "duplicate field `size` at line 1 column 37"},
+      {R"({"id":1,"name":"a","size":null,"size":null})",
+       "duplicate field `size` at line 1 column 37"},
       {R"({"id":"x","name":"a"})", "invalid type: string \"x\", expected i32 at line 1 column 9"},
       {R"({"id":null,"name":"a"})", "invalid type: null, expected i32 at line 1 column 10"},
-      {R"({"id":2147483648,"name":"a"})", "invalid value: integer `2147483648`, expected i32 at line 1 column 16"},
-      {R"({"id":-2147483649,"name":"a"})", "invalid value: integer `-2147483649`, expected i32 at line 1 column 17"},
-      {R"({"id":7.0,"name":"a"})", "invalid type: floating point `7.0`, expected i32 at line 1 column 9"},
-      {R"({"id":1e3,"name":"a"})", "invalid type: floating point `1000.0`, expected i32 at line 1 column 9"},
-      {R"({"id":1,"name":true})", "invalid type: boolean `true`, expected a string at line 1 column 19"},
+      {R"({"id":2147483648,"name":"a"})",
+       "invalid value: integer `2147483648`, expected i32 at line 1 column 16"},
+      {R"({"id":-2147483649,"name":"a"})",
+       "invalid value: integer `-2147483649`, expected i32 at line 1 column 17"},
+      {R"({"id":7.0,"name":"a"})",
+       "invalid type: floating point `7.0`, expected i32 at line 1 column 9"},
+      {R"({"id":1e3,"name":"a"})",
+       "invalid type: floating point `1000.0`, expected i32 at line 1 column 9"},
+      {R"({"id":1,"name":true})",
+       "invalid type: boolean `true`, expected a string at line 1 column 19"},
       {R"({"id":1,"name":"a","size":9223372036854775808})",
        "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 45"},
       {R"([1,"a"])", "invalid length 2, expected struct Sample with 3 elements at line 1 column 7"},
@@ -129,7 +139,8 @@ TEST(ReadRecord, FailuresGiveTheFixedTextsAndPlaces) {
 }
 
 TEST(ReadRecord, ValuesFromTheCommandBridgeCarryNoPlace) {
-  auto read = read_sample(Value::from_nlohmann(nlohmann::json{{"id", -2147483648LL}, {"name", "n"}}));
+  auto read =
+      read_sample(Value::from_nlohmann(nlohmann::json{{"id", -2147483648LL}, {"name", "n"}}));
   EXPECT_EQ(read, (Sample{-2147483648, "n", std::nullopt}));
   auto missing = read_sample(Value::from_nlohmann(nlohmann::json::object()));
   ASSERT_FALSE(missing.has_value());

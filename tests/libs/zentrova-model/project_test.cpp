@@ -8,8 +8,13 @@
 namespace zentrova::model {
 namespace {
 
-const Project kProject{1,       "site",   Runner::Ruby, "git/site", std::nullopt,
-                       make_date_time(2024, 3, 1, 8, 0, 0, 500000000), make_date_time(2024, 3, 2)};
+const Project kProject{1,
+                       "site",
+                       Runner::Ruby,
+                       "git/site",
+                       std::nullopt,
+                       make_date_time(2024, 3, 1, 8, 0, 0, 500000000),
+                       make_date_time(2024, 3, 2)};
 
 TEST(Project, WritesSevenKeysAndReadsItBackFromTextAndFromTheBridge) {
   std::string text = project_to_json(kProject);
@@ -27,7 +32,8 @@ TEST(Project, ReadsLenientDatesArraysAndMissingOptionals) {
       R"({"id":1,"name":"site","runner":1,"repository":"git/site","created_at":"2024-03-01t10:00:00.5+02:00",)"
       R"("updated_at":"2024-03-02 00:00:00 UTC","owner":{"id":9}})");
   EXPECT_EQ(read, kProject);
-  auto array = project_from_json(R"([1,"site",1,"git/site",null,"2024-03-01T08:00:00.5Z","2024-03-02T00:00:00Z"])");
+  auto array = project_from_json(
+      R"([1,"site",1,"git/site",null,"2024-03-01T08:00:00.5Z","2024-03-02T00:00:00Z"])");
   EXPECT_EQ(array, kProject);
   auto list = projects_from_json(std::string("[") + project_to_json(kProject) + "]");
   ASSERT_TRUE(list.has_value());
@@ -40,10 +46,12 @@ TEST(Project, FailuresGiveTheFixedTexts) {
     std::string_view description;
   };
   const Case cases[] = {
-      {R"([1,"site",1,null,null,"2024-03-01T08:00:00Z"])", "invalid length 6, expected struct Project with 7 elements"},
+      {R"([1,"site",1,null,null,"2024-03-01T08:00:00Z"])",
+       "invalid length 6, expected struct Project with 7 elements"},
       {R"({"id":1,"name":"s","runner":3})", "invalid value: 3, expected one of: 0, 1, 2"},
       {R"({"id":1,"name":"s","runner":"Ruby"})", "invalid type: string \"Ruby\", expected u8"},
-      {R"({"id":1,"name":"s","runner":0,"created_at":"2024-03-01T10:00:00+02"})", "premature end of input"},
+      {R"({"id":1,"name":"s","runner":0,"created_at":"2024-03-01T10:00:00+02"})",
+       "premature end of input"},
       {R"({"id":1,"name":"s","runner":0,"created_at":5})",
        "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
       {R"(true)", "invalid type: boolean `true`, expected struct Project"},
@@ -61,9 +69,10 @@ TEST(Project, FailuresGiveTheFixedTexts) {
 TEST(Project, DebugFormShowsNamesAndOptionals) {
   Project project = kProject;
   project.description = "say \"hi\"";
-  EXPECT_EQ(project_debug(project),
-            R"(Project { id: 1, name: "site", runner: Ruby, repository: Some("git/site"), )"
-            R"(description: Some("say \"hi\""), created_at: 2024-03-01T08:00:00.500Z, updated_at: 2024-03-02T00:00:00Z })");
+  EXPECT_EQ(
+      project_debug(project),
+      R"(Project { id: 1, name: "site", runner: Ruby, repository: Some("git/site"), )"
+      R"(description: Some("say \"hi\""), created_at: 2024-03-01T08:00:00.500Z, updated_at: 2024-03-02T00:00:00Z })");
 }
 
 TEST(Deployment, ReadsOffsetsAndWritesBlankSeparatedUtc) {
@@ -72,19 +81,21 @@ TEST(Deployment, ReadsOffsetsAndWritesBlankSeparatedUtc) {
       R"("updated_at":"2024-03-01T10:00:00.5Z","extra":null},)"
       R"([6,1,"def",0,"2024-03-01T10:00:00.123456789Z","2024-03-01T10:00:00+02"]])");
   ASSERT_TRUE(list.has_value()) << list.error().display();
-  EXPECT_EQ(deployments_to_json(*list),
-            R"([{"id":5,"project_id":1,"commit_hash":"abc","status":2,"created_at":"2024-03-01 08:00:00",)"
-            R"("updated_at":"2024-03-01 10:00:00.500"},)"
-            R"({"id":6,"project_id":1,"commit_hash":"def","status":0,"created_at":"2024-03-01 10:00:00.123456789",)"
-            R"("updated_at":"2024-03-01 08:00:00"}])");
+  EXPECT_EQ(
+      deployments_to_json(*list),
+      R"([{"id":5,"project_id":1,"commit_hash":"abc","status":2,"created_at":"2024-03-01 08:00:00",)"
+      R"("updated_at":"2024-03-01 10:00:00.500"},)"
+      R"({"id":6,"project_id":1,"commit_hash":"def","status":0,"created_at":"2024-03-01 10:00:00.123456789",)"
+      R"("updated_at":"2024-03-01 08:00:00"}])");
   EXPECT_EQ(deployments_to_json({}), "[]");
 }
 
 TEST(Deployment, StatusAndFieldFailures) {
   auto with = [](std::string_view fields) {
-    return fmt::format(R"({{"id":5,"project_id":1,"commit_hash":"c",{}"created_at":"2024-03-01T10:00:00Z",)"
-                       R"("updated_at":"2024-03-01T10:00:00Z"}})",
-                       fields);
+    return fmt::format(
+        R"({{"id":5,"project_id":1,"commit_hash":"c",{}"created_at":"2024-03-01T10:00:00Z",)"
+        R"("updated_at":"2024-03-01T10:00:00Z"}})",
+        fields);
   };
   for (int status : {0, 1, 2}) {
     EXPECT_EQ(deployment_from_json(with(fmt::format(R"("status":{},)", status)))->status,
@@ -124,8 +135,10 @@ TEST(DeploymentParams, BodyHoldsCommitThenStatus) {
 
 TEST(Empty, OnlyNullReads) {
   EXPECT_TRUE(empty_from_json(" null\n").has_value());
-  for (std::string_view text : {"", "{}", "0"}) EXPECT_FALSE(empty_from_json(text).has_value()) << text;
-  EXPECT_EQ(empty_from_json("{}").error().display(), "invalid type: map, expected unit at line 1 column 2");
+  for (std::string_view text : {"", "{}", "0"})
+    EXPECT_FALSE(empty_from_json(text).has_value()) << text;
+  EXPECT_EQ(empty_from_json("{}").error().display(),
+            "invalid type: map, expected unit at line 1 column 2");
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST(DetectRunner, RecognisesAFolderByItsDirectEntries) {
     if (c.expected) {
       EXPECT_EQ(runner, *c.expected);
     } else {
-      EXPECT_EQ(runner, std::unexpected(ErrorResponse{ErrorCode::UnsupportedRunner, "Unsupported runner."}));
+      EXPECT_EQ(runner, std::unexpected(
+                            ErrorResponse{ErrorCode::UnsupportedRunner, "Unsupported runner."}));
     }
   }
 }
@@ -71,6 +72,8 @@ TEST(Runner, ShowsItsNameAndTravelsAsItsNumber) {
   EXPECT_EQ(fmt::format("{}", Runner::Ruby), "Ruby");
   EXPECT_EQ(runner_name(Runner::Swift), "Swift");
   EXPECT_EQ(runner_number(Runner::Ruby), 1);
+  EXPECT_EQ(runner_from_name("Swift"), Runner::Swift);
+  EXPECT_EQ(runner_from_name("swift"), std::nullopt);
 }
 
 TEST(Runner, ReadsOnlyTheThreeNumbers) {
@@ -97,11 +100,11 @@ TEST(Runner, ReadsOnlyTheThreeNumbers) {
 }
 
 TEST(Runner, ReadFromTextNamesThePlace) {
-  auto read = json::read_text("[\n 3]", [](const json::Value& value) {
-    return read_runner(value.items.at(0));
-  });
+  auto read = json::read_text(
+      "[\n 3]", [](const json::Value& value) { return read_runner(value.items.at(0)); });
   ASSERT_FALSE(read.has_value());
-  EXPECT_EQ(read.error().display(), "invalid value: 3, expected one of: 0, 1, 2 at line 2 column 2");
+  EXPECT_EQ(read.error().display(),
+            "invalid value: 3, expected one of: 0, 1, 2 at line 2 column 2");
 }
 
 }  // namespace

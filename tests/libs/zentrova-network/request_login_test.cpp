@@ -5,8 +5,8 @@
 #include "zentrova/network/network.hpp"
 #include "zentrova/network/url.hpp"
 #include "zentrova/test/log_capture.hpp"
-#include "zentrova/test/printers.hpp"
 #include "zentrova/test/platform_session.hpp"
+#include "zentrova/test/printers.hpp"
 
 namespace zentrova::network {
 namespace {
@@ -15,8 +15,8 @@ using model::ErrorCode;
 using model::ErrorResponse;
 using varnu::log::Level;
 
-const ErrorResponse kNetworkError{ErrorCode::NetworkError,
-                                  "Network error. Please check your internet connection and try again."};
+const ErrorResponse kNetworkError{
+    ErrorCode::NetworkError, "Network error. Please check your internet connection and try again."};
 
 class RequestLoginTest : public ::testing::Test {
  protected:
@@ -36,30 +36,66 @@ TEST_F(RequestLoginTest, AnswersMapToAnAccountStatus) {
     std::string_view label;
     fake::Answer answer;
     std::expected<std::string, ErrorResponse> written;  // the page's JSON of the status
-    std::optional<std::string> error_line;               // prefix of the one Error line, if any
+    std::optional<std::string> error_line;              // prefix of the one Error line, if any
   };
   const std::string error_body = R"({"error_code":1000,"message":"Email not found."})";
   const Case cases[] = {
-      {"token", {200, {{"Authorization", "abc.def"}}, ""}, R"({"Ready":{"access_token":"abc.def"}})", {}},
+      {"token",
+       {200, {{"Authorization", "abc.def"}}, ""},
+       R"({"Ready":{"access_token":"abc.def"}})",
+       {}},
       {"lower-case name, Bearer kept",
-       {200, {{"authorization", "Bearer x y"}}, "{}"}, R"({"Ready":{"access_token":"Bearer x y"}})", {}},
-      {"first of two", {200, {{"AUTHORIZATION", "one"}, {"Authorization", "two"}}, ""},
-       R"({"Ready":{"access_token":"one"}})", {}},
-      {"tab inside", {200, {{"Authorization", "a\tb"}}, ""}, R"({"Ready":{"access_token":"a\tb"}})", {}},
+       {200, {{"authorization", "Bearer x y"}}, "{}"},
+       R"({"Ready":{"access_token":"Bearer x y"}})",
+       {}},
+      {"first of two",
+       {200, {{"AUTHORIZATION", "one"}, {"Authorization", "two"}}, ""},
+       R"({"Ready":{"access_token":"one"}})",
+       {}},
+      {"tab inside",
+       {200, {{"Authorization", "a\tb"}}, ""},
+       R"({"Ready":{"access_token":"a\tb"}})",
+       {}},
       {"empty token", {200, {{"Authorization", ""}}, ""}, R"({"Ready":{"access_token":""}})", {}},
-      {"non-ASCII token", {200, {{"Authorization", "caf\xC3\xA9"}}, ""}, std::unexpected(kNetworkError), {}},
+      {"non-ASCII token",
+       {200, {{"Authorization", "caf\xC3\xA9"}}, ""},
+       std::unexpected(kNetworkError),
+       {}},
       {"no header, error body", {200, {}, error_body}, R"("NotFound")", {}},
-      {"no header, other JSON", {200, {}, "[1]"}, R"("NotFound")", "Failed to parse error response: "},
-      {"no header, no JSON", {200, {}, "not json"}, R"("NotFound")", "Failed to parse error response: "},
-      {"no header, body cut short", {200, {}, "{", true}, R"("NotFound")", "Failed to get response body: "},
+      {"no header, other JSON",
+       {200, {}, "[1]"},
+       R"("NotFound")",
+       "Failed to parse error response: "},
+      {"no header, no JSON",
+       {200, {}, "not json"},
+       R"("NotFound")",
+       "Failed to parse error response: "},
+      {"no header, body cut short",
+       {200, {}, "{", true},
+       R"("NotFound")",
+       "Failed to get response body: "},
       {"404", {404, {}, error_body}, R"("NotFound")", {}},
-      {"422 not verified", {422, {}, R"({"message":"m","error_code":1001})"}, R"({"Incomplete":{"status":1001}})", {}},
-      {"422 password not set", {422, {}, R"({"error_code":1003,"message":"m","user":null})"},
-       R"({"Incomplete":{"status":1003}})", {}},
+      {"422 not verified",
+       {422, {}, R"({"message":"m","error_code":1001})"},
+       R"({"Incomplete":{"status":1001}})",
+       {}},
+      {"422 password not set",
+       {422, {}, R"({"error_code":1003,"message":"m","user":null})"},
+       R"({"Incomplete":{"status":1003}})",
+       {}},
       {"422 without code", {422, {}, R"({"message":"m"})"}, std::unexpected(kNetworkError), {}},
-      {"422 null code", {422, {}, R"({"message":"m","error_code":null})"}, std::unexpected(kNetworkError), {}},
-      {"422 code 1002", {422, {}, R"({"message":"m","error_code":1002})"}, std::unexpected(kNetworkError), {}},
-      {"422 invalid UTF-8", {422, {}, "{\"message\":\"\xE9\",\"error_code\":1001}"}, std::unexpected(kNetworkError), {}},
+      {"422 null code",
+       {422, {}, R"({"message":"m","error_code":null})"},
+       std::unexpected(kNetworkError),
+       {}},
+      {"422 code 1002",
+       {422, {}, R"({"message":"m","error_code":1002})"},
+       std::unexpected(kNetworkError),
+       {}},
+      {"422 invalid UTF-8",
+       {422, {}, "{\"message\":\"\xE9\",\"error_code\":1001}"},
+       std::unexpected(kNetworkError),
+       {}},
       {"201", {201, {{"Authorization", "abc"}}, ""}, std::unexpected(kNetworkError), {}},
       {"401", {401, {}, error_body}, std::unexpected(kNetworkError), {}},
       {"500", {500, {}, "<html>"}, std::unexpected(kNetworkError), {}},
@@ -111,7 +147,8 @@ TEST_F(RequestLoginTest, OfflineIsANetworkErrorNotTheProbeText) {
 
 TEST(AccountStatusJson, EscapesTheToken) {
   EXPECT_EQ(account_status_to_json(Ready{"a\"b\\c"}), R"({"Ready":{"access_token":"a\"b\\c"}})");
-  EXPECT_EQ(account_status_to_json(Incomplete{ErrorCode::EmailNotFound}), R"({"Incomplete":{"status":1000}})");
+  EXPECT_EQ(account_status_to_json(Incomplete{ErrorCode::EmailNotFound}),
+            R"({"Incomplete":{"status":1000}})");
   EXPECT_EQ(account_status_to_json(NotFound{}), R"("NotFound")");
 }
 

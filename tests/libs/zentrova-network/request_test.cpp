@@ -6,8 +6,8 @@
 #include "zentrova/network/network.hpp"
 #include "zentrova/network/url.hpp"
 #include "zentrova/test/log_capture.hpp"
-#include "zentrova/test/printers.hpp"
 #include "zentrova/test/platform_session.hpp"
+#include "zentrova/test/printers.hpp"
 
 namespace zentrova::network {
 namespace {
@@ -18,14 +18,16 @@ using varnu::log::Level;
 
 constexpr std::string_view kUserBody =
     R"({"id":3,"email":"a@b.c","created_at":"2024-03-01T10:00:00+02:00","updated_at":"2024-03-01T10:00:00Z"})";
-constexpr std::string_view kNetworkMessage = "Network error. Please check your internet connection and try again.";
+constexpr std::string_view kNetworkMessage =
+    "Network error. Please check your internet connection and try again.";
 
 class RequestTest : public ::testing::Test {
  protected:
   void TearDown() override {
     // Whatever happened, no log line shows the client secret or a token.
     for (const auto& line : log_.lines()) {
-      EXPECT_EQ(line.message.find(session_.platform.client_secret()), std::string::npos) << line.message;
+      EXPECT_EQ(line.message.find(session_.platform.client_secret()), std::string::npos)
+          << line.message;
       EXPECT_EQ(line.message.find("tok"), std::string::npos) << line.message;
     }
   }
@@ -36,7 +38,9 @@ class RequestTest : public ::testing::Test {
     return request;
   }
 
-  void script_me(fake::Answer answer) { session_.platform.script("GET", "/v1/me", std::move(answer)); }
+  void script_me(fake::Answer answer) {
+    session_.platform.script("GET", "/v1/me", std::move(answer));
+  }
 
   test::PlatformSession session_;
   test::LogCapture log_;
@@ -60,15 +64,17 @@ TEST_F(RequestTest, OfflineSendsNothingToThePlatform) {
       closed_probe.emplace("VARNU_PROBE_URL", test::kClosedProbeUrl);
     }
     auto result = request(me_request(), model::user_from_json);
-    EXPECT_EQ(result, std::unexpected(ErrorResponse{
-                          ErrorCode::NetworkError,
-                          "No internet connection. Please check your network settings and try again."}));
+    EXPECT_EQ(result,
+              std::unexpected(ErrorResponse{
+                  ErrorCode::NetworkError,
+                  "No internet connection. Please check your network settings and try again."}));
     EXPECT_TRUE(session_.platform.platform_requests().empty());
     auto errors = log_.messages(Level::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "No internet connection available");
     if (!c.probe) {
-      EXPECT_TRUE(errors.front().starts_with("Internet connection check failed: ")) << errors.front();
+      EXPECT_TRUE(errors.front().starts_with("Internet connection check failed: "))
+          << errors.front();
     }
   }
 }
@@ -97,17 +103,23 @@ TEST_F(RequestTest, StatusesMapToTheRecordOrTheError) {
   const Case cases[] = {
       {"200 with a user", {200, {{"Content-Type", json}}, std::string(kUserBody)}, 3, {}},
       {"201 with a user", {201, {}, std::string(kUserBody)}, 3, {}},
-      {"202 empty", {202, {}, ""}, std::unexpected(ErrorResponse{ErrorCode::ParseError, "Parse error."}),
+      {"202 empty",
+       {202, {}, ""},
+       std::unexpected(ErrorResponse{ErrorCode::ParseError, "Parse error."}),
        {"Failed to get response: 202", "Failed to parse error response: "}},
-      {"204 empty", {204, {}, ""}, std::unexpected(ErrorResponse{ErrorCode::ParseError, "Parse error."}),
+      {"204 empty",
+       {204, {}, ""},
+       std::unexpected(ErrorResponse{ErrorCode::ParseError, "Parse error."}),
        {"Failed to get response: 204", "Failed to parse error response: "}},
       {"200 empty object",
        {200, {}, "{}"},
-       std::unexpected(ErrorResponse{ErrorCode::ParseError, "missing field `id` at line 1 column 2"}),
+       std::unexpected(
+           ErrorResponse{ErrorCode::ParseError, "missing field `id` at line 1 column 2"}),
        {"Failed to parse response: Error(\"missing field `id`\", line: 1, column: 2)"}},
       {"200 trailing garbage",
        {200, {}, std::string(kUserBody) + " x"},
-       std::unexpected(ErrorResponse{ErrorCode::ParseError, "trailing characters at line 1 column 103"}),
+       std::unexpected(
+           ErrorResponse{ErrorCode::ParseError, "trailing characters at line 1 column 103"}),
        {"Failed to parse response: "}},
       {"404 with the platform's error",
        {404, {}, R"({"error_code": 2000, "message": "Project not found."})"},
@@ -120,7 +132,8 @@ TEST_F(RequestTest, StatusesMapToTheRecordOrTheError) {
       {"500 with HTML",
        {500, {{"Content-Type", "text/html"}}, "<html><body>Oops</body></html>"},
        std::unexpected(ErrorResponse{ErrorCode::ParseError, "Parse error."}),
-       {"Failed to get response: 500", "Failed to parse error response: Error(\"expected value\", line: 1, column: 1)"}},
+       {"Failed to get response: 500",
+        "Failed to parse error response: Error(\"expected value\", line: 1, column: 1)"}},
       {"200 body cut short",
        {200, {}, R"({"id":3)", true},
        std::unexpected(ErrorResponse{ErrorCode::NetworkError, std::string(kNetworkMessage)}),
@@ -162,8 +175,11 @@ TEST_F(RequestTest, BodiesAreDecodedByTheirCharset) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content_type);
-    fake::Answer answer{200, {}, R"({"id":1,"email":")" + c.email_bytes +
-                                     R"(","created_at":"2024-03-01T10:00:00Z","updated_at":"2024-03-01T10:00:00Z"})"};
+    fake::Answer answer{
+        200,
+        {},
+        R"({"id":1,"email":")" + c.email_bytes +
+            R"(","created_at":"2024-03-01T10:00:00Z","updated_at":"2024-03-01T10:00:00Z"})"};
     if (!c.content_type.empty()) answer.headers.emplace_back("Content-Type", c.content_type);
     script_me(std::move(answer));
     auto result = request(me_request(), model::user_from_json);
@@ -189,10 +205,12 @@ TEST_F(RequestTest, HeadersGoOutInOrderAndAreAppended) {
   EXPECT_EQ(sent.header_values("X-Twice"), (std::vector<std::string>{"1", "2"}));
   std::vector<std::string> ours;
   for (const auto& name : sent.header_names()) {
-    if (name == "Content-Type" || name == "Authorization" || name == "X-Twice" || name == "User-agent") ours.push_back(name);
+    if (name == "Content-Type" || name == "Authorization" || name == "X-Twice" ||
+        name == "User-agent")
+      ours.push_back(name);
   }
-  EXPECT_EQ(ours, (std::vector<std::string>{"Content-Type", "Content-Type", "Authorization", "X-Twice", "X-Twice",
-                                            "User-agent"}));
+  EXPECT_EQ(ours, (std::vector<std::string>{"Content-Type", "Content-Type", "Authorization",
+                                            "X-Twice", "X-Twice", "User-agent"}));
   EXPECT_EQ(sent.body, R"({"b":1,"a":2})");
 }
 
@@ -208,12 +226,13 @@ TEST_F(RequestTest, RawBodiesCarryNoContentTypeOfTheirOwn) {
 }
 
 TEST_F(RequestTest, HeaderValuesThatCouldSplitALineAreNeverSent) {
-  for (std::string token : {std::string("tok\r\nX-Injected: 1"), std::string("tok\n"), std::string("tok\x7F"),
-                            std::string("tok\0x", 5)}) {
+  for (std::string token : {std::string("tok\r\nX-Injected: 1"), std::string("tok\n"),
+                            std::string("tok\x7F"), std::string("tok\0x", 5)}) {
     SCOPED_TRACE(token.size());
     log_.clear();
     auto result = request(me_request(token), model::user_from_json);
-    EXPECT_EQ(result, std::unexpected(ErrorResponse{ErrorCode::NetworkError, std::string(kNetworkMessage)}));
+    EXPECT_EQ(result, std::unexpected(
+                          ErrorResponse{ErrorCode::NetworkError, std::string(kNetworkMessage)}));
     EXPECT_TRUE(session_.platform.platform_requests().empty());
     auto errors = log_.messages(Level::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -222,14 +241,16 @@ TEST_F(RequestTest, HeaderValuesThatCouldSplitALineAreNeverSent) {
   // Tabs and bytes from 128 up may be sent.
   script_me({200, {}, std::string(kUserBody)});
   EXPECT_TRUE(request(me_request("tok\tcaf\xC3\xA9"), model::user_from_json).has_value());
-  EXPECT_EQ(session_.platform.platform_requests().back().header_values("Authorization").front(), "tok\tcaf\xC3\xA9");
+  EXPECT_EQ(session_.platform.platform_requests().back().header_values("Authorization").front(),
+            "tok\tcaf\xC3\xA9");
 }
 
 TEST_F(RequestTest, UnreachablePlatformIsANetworkErrorWithoutTheQuery) {
   Request built(Method::Get, "http://127.0.0.1:9/v1/me?client_id=cli&client_secret=" +
                                  session_.platform.client_secret());
   auto result = request(built, model::user_from_json);
-  EXPECT_EQ(result, std::unexpected(ErrorResponse{ErrorCode::NetworkError, std::string(kNetworkMessage)}));
+  EXPECT_EQ(result,
+            std::unexpected(ErrorResponse{ErrorCode::NetworkError, std::string(kNetworkMessage)}));
   auto errors = log_.messages(Level::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].starts_with("Failed to get response: ")) << errors[0];

@@ -21,7 +21,8 @@ SplitUrl split(const std::string& url) {
   SplitUrl result;
   std::size_t question = url.find('?');
   result.before_query = url.substr(0, question);
-  std::string_view query = question == std::string::npos ? "" : std::string_view(url).substr(question + 1);
+  std::string_view query =
+      question == std::string::npos ? "" : std::string_view(url).substr(question + 1);
   while (!query.empty()) {
     std::size_t amp = query.find('&');
     std::string_view pair = query.substr(0, amp);
@@ -52,7 +53,8 @@ TEST_F(UrlTest, EveryBuilderGivesItsPathAndTheClientIdentification) {
       {build_logout_url(dev, credentials_), "http://localhost:8088/v1/users/sign_out"},
       {build_me_url(production, credentials_), "https://api.example.test/v1/me"},
       {build_users_url(dev, credentials_), "http://localhost:8088/v1/users"},
-      {build_resend_confirmation_url(dev, credentials_), "http://localhost:8088/v1/resend_confirmation"},
+      {build_resend_confirmation_url(dev, credentials_),
+       "http://localhost:8088/v1/resend_confirmation"},
       {build_resend_reset_password_instructions_url(production, credentials_),
        "https://api.example.test/v1/resend_reset_password_instructions"},
       {build_reset_password_url(dev, credentials_), "http://localhost:8088/v1/users/password"},
@@ -60,9 +62,12 @@ TEST_F(UrlTest, EveryBuilderGivesItsPathAndTheClientIdentification) {
       {build_project_url(dev, credentials_, "7"), "http://localhost:8088/v1/projects/7"},
       {build_project_url(dev, credentials_, ""), "http://localhost:8088/v1/projects/"},
       {build_project_url(dev, credentials_, "-5"), "http://localhost:8088/v1/projects/-5"},
-      {build_deployments_url(dev, credentials_, "12"), "http://localhost:8088/v1/projects/12/deployment"},
-      {build_deployment_url(dev, credentials_, "12", "345"), "http://localhost:8088/v1/projects/12/deployment/345"},
-      {build_deployment_url(dev, credentials_, "a/b", "?"), "http://localhost:8088/v1/projects/a%2Fb/deployment/%3F"},
+      {build_deployments_url(dev, credentials_, "12"),
+       "http://localhost:8088/v1/projects/12/deployment"},
+      {build_deployment_url(dev, credentials_, "12", "345"),
+       "http://localhost:8088/v1/projects/12/deployment/345"},
+      {build_deployment_url(dev, credentials_, "a/b", "?"),
+       "http://localhost:8088/v1/projects/a%2Fb/deployment/%3F"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -83,7 +88,8 @@ TEST_F(UrlTest, AccountStatusEncodesTheEmailOnce) {
 }
 
 TEST_F(UrlTest, ClientKindsAndSecretsTravelEncoded) {
-  SplitUrl url = split(build_me_url(Environment::Dev, ClientCredentials{ClientKind::VarnuApp, "s&c=t ü"}));
+  SplitUrl url =
+      split(build_me_url(Environment::Dev, ClientCredentials{ClientKind::VarnuApp, "s&c=t ü"}));
   EXPECT_EQ(url.query["client_id"], "varnu-app");
   EXPECT_EQ(url.query["client_secret"], "s%26c%3Dt%20%C3%BC");
   EXPECT_EQ(client_kind_name(ClientKind::Web), "web");
@@ -123,8 +129,10 @@ TEST(Settings, ComeFromTheEnvironmentWithNoSecretBuiltIn) {
 TEST(EnvironmentArgument, OnlyTheTwoNamesRead) {
   EXPECT_EQ(environment_from_json("Dev"), Environment::Dev);
   EXPECT_EQ(environment_from_json("Production"), Environment::Production);
-  EXPECT_EQ(environment_from_json("dev"), std::unexpected("unknown variant `dev`, expected `Dev` or `Production`"));
-  EXPECT_EQ(environment_from_json(0), std::unexpected("invalid type: integer `0`, expected enum Environment"));
+  EXPECT_EQ(environment_from_json("dev"),
+            std::unexpected("unknown variant `dev`, expected `Dev` or `Production`"));
+  EXPECT_EQ(environment_from_json(0),
+            std::unexpected("invalid type: integer `0`, expected enum Environment"));
 }
 
 }  // namespace

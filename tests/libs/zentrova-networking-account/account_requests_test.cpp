@@ -18,7 +18,8 @@ class AccountRequestsTest : public ::testing::Test {
   void TearDown() override {
     for (const auto& line : log_.lines()) {
       EXPECT_EQ(line.message.find("secret-pw"), std::string::npos) << line.message;
-      EXPECT_EQ(line.message.find(session_.platform.client_secret()), std::string::npos) << line.message;
+      EXPECT_EQ(line.message.find(session_.platform.client_secret()), std::string::npos)
+          << line.message;
     }
   }
 
@@ -31,7 +32,8 @@ class AccountRequestsTest : public ::testing::Test {
 
 TEST_F(AccountRequestsTest, AnAccountsLifeAgainstThePlatform) {
   const std::string email = "a+b@x.y";
-  auto signed_up = sign_up(Environment::Dev, credentials_, model::SignupParams{{email, "secret-pw"}});
+  auto signed_up =
+      sign_up(Environment::Dev, credentials_, model::SignupParams{{email, "secret-pw"}});
   ASSERT_TRUE(signed_up.has_value()) << signed_up.error().message;
   EXPECT_EQ(signed_up->data->email, email);
   EXPECT_EQ(test::own_headers(last_sent()),
@@ -39,10 +41,12 @@ TEST_F(AccountRequestsTest, AnAccountsLifeAgainstThePlatform) {
   EXPECT_EQ(sign_up(Environment::Dev, credentials_, model::SignupParams{{email, "x"}}).error(),
             (ErrorResponse{ErrorCode::EmailAlreadyExist, "Email already exists."}));
 
-  auto unverified = sign_in(Environment::Dev, credentials_, model::LoginParams{{email, "secret-pw"}});
+  auto unverified =
+      sign_in(Environment::Dev, credentials_, model::LoginParams{{email, "secret-pw"}});
   EXPECT_EQ(unverified, network::AccountStatus(network::Incomplete{ErrorCode::EmailNotVerified}));
-  EXPECT_EQ(test::own_headers(last_sent()),
-            (std::vector<std::string>{"Content-Type: application/json", "User-agent: zentrova-cli"}));
+  EXPECT_EQ(
+      test::own_headers(last_sent()),
+      (std::vector<std::string>{"Content-Type: application/json", "User-agent: zentrova-cli"}));
 
   ASSERT_TRUE(resend_confirmation(Environment::Dev, credentials_, email).has_value());
   EXPECT_EQ(last_sent().body, "email=a%2Bb%40x.y");
@@ -56,8 +60,9 @@ TEST_F(AccountRequestsTest, AnAccountsLifeAgainstThePlatform) {
   EXPECT_TRUE(std::holds_alternative<network::Ready>(*status));
   EXPECT_EQ(last_sent().query_value("email"), email);
   EXPECT_NE(last_sent().raw_query.find("email=a%2Bb%40x.y"), std::string::npos);
-  EXPECT_EQ(test::own_headers(last_sent()), (std::vector<std::string>{"Accept: application/json",
-                                                                       "Content-Type: application/x-www-form-urlencoded"}));
+  EXPECT_EQ(test::own_headers(last_sent()),
+            (std::vector<std::string>{"Accept: application/json",
+                                      "Content-Type: application/x-www-form-urlencoded"}));
 
   auto ready = sign_in(Environment::Dev, credentials_, model::LoginParams{{email, "secret-pw"}});
   ASSERT_TRUE(ready.has_value());
@@ -70,13 +75,16 @@ TEST_F(AccountRequestsTest, AnAccountsLifeAgainstThePlatform) {
             (std::vector<std::string>{"Authorization: " + token, "Accept: application/json",
                                       "Content-Type: application/x-www-form-urlencoded"}));
 
-  ASSERT_TRUE(resend_reset_password_instructions(Environment::Dev, credentials_, email).has_value());
+  ASSERT_TRUE(
+      resend_reset_password_instructions(Environment::Dev, credentials_, email).has_value());
   auto reset_token = session_.platform.reset_token(email);
   ASSERT_TRUE(reset_token.has_value());
-  auto reset = reset_password(Environment::Dev, credentials_, model::make_reset_password_params(*reset_token, "new-pw"));
+  auto reset = reset_password(Environment::Dev, credentials_,
+                              model::make_reset_password_params(*reset_token, "new-pw"));
   ASSERT_TRUE(reset.has_value()) << reset.error().message;
-  EXPECT_EQ(test::own_headers(last_sent()),
-            (std::vector<std::string>{"Content-Type: application/json", "Accept: application/json"}));
+  EXPECT_EQ(
+      test::own_headers(last_sent()),
+      (std::vector<std::string>{"Content-Type: application/json", "Accept: application/json"}));
   EXPECT_EQ(last_sent().method, "PUT");
   EXPECT_TRUE(std::holds_alternative<network::Ready>(
       *sign_in(Environment::Dev, credentials_, model::LoginParams{{email, "new-pw"}})));
@@ -96,12 +104,14 @@ TEST_F(AccountRequestsTest, SuccessBodiesMustReadAsTheirRecord) {
   session_.platform.script("DELETE", "/v1/users", {200, {}, ""});
   auto removed = remove_account(Environment::Dev, credentials_, "tok");
   ASSERT_FALSE(removed.has_value());
-  EXPECT_EQ(removed.error(), (ErrorResponse{ErrorCode::ParseError, "EOF while parsing a value at line 1 column 0"}));
+  EXPECT_EQ(removed.error(),
+            (ErrorResponse{ErrorCode::ParseError, "EOF while parsing a value at line 1 column 0"}));
 
   session_.platform.script("POST", "/v1/resend_confirmation", {200, {}, "{}"});
   auto resent = resend_confirmation(Environment::Dev, credentials_, "a@b.c");
   ASSERT_FALSE(resent.has_value());
-  EXPECT_EQ(resent.error(), (ErrorResponse{ErrorCode::ParseError, "missing field `message` at line 1 column 2"}));
+  EXPECT_EQ(resent.error(),
+            (ErrorResponse{ErrorCode::ParseError, "missing field `message` at line 1 column 2"}));
 }
 
 TEST(FormEncode, FollowsTheFormRules) {

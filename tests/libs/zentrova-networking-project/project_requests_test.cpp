@@ -34,20 +34,24 @@ TEST_F(ProjectRequestsTest, DeploymentUpdateSendsItsBodyAndHeadersInOrder) {
     std::string body;
   };
   const Case cases[] = {
-      {12, 345, DeploymentStatus::Done, "/v1/projects/12/deployment/345", R"({"commit_hash":"c0ffee","status":2})"},
-      {-5, 7, DeploymentStatus::Failed, "/v1/projects/-5/deployment/7", R"({"commit_hash":"c0ffee","status":1})"},
+      {12, 345, DeploymentStatus::Done, "/v1/projects/12/deployment/345",
+       R"({"commit_hash":"c0ffee","status":2})"},
+      {-5, 7, DeploymentStatus::Failed, "/v1/projects/-5/deployment/7",
+       R"({"commit_hash":"c0ffee","status":1})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     session_.platform.clear_requests();
     session_.platform.script("PUT", c.path, {201, {}, std::string(kDeployment)});
-    auto updated = crud_project_deployment_update(Environment::Dev, network::default_credentials(), "tok en=1",
-                                                  c.project_id, c.deployment_id, DeploymentParams{"c0ffee", c.status});
+    auto updated = crud_project_deployment_update(Environment::Dev, network::default_credentials(),
+                                                  "tok en=1", c.project_id, c.deployment_id,
+                                                  DeploymentParams{"c0ffee", c.status});
     ASSERT_TRUE(updated.has_value()) << updated.error().message;
     EXPECT_EQ(updated->id, 345);
-    EXPECT_EQ(model::deployments_to_json({*updated}),
-              R"([{"id":345,"project_id":12,"commit_hash":"c0ffee","status":2,"created_at":"2024-03-01 08:00:00",)"
-              R"("updated_at":"2024-03-01 10:00:00.500"}])");
+    EXPECT_EQ(
+        model::deployments_to_json({*updated}),
+        R"([{"id":345,"project_id":12,"commit_hash":"c0ffee","status":2,"created_at":"2024-03-01 08:00:00",)"
+        R"("updated_at":"2024-03-01 10:00:00.500"}])");
     auto sent = session_.platform.platform_requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "PUT");
@@ -55,9 +59,9 @@ TEST_F(ProjectRequestsTest, DeploymentUpdateSendsItsBodyAndHeadersInOrder) {
     EXPECT_EQ(sent[0].query_value("client_id"), "cli");
     EXPECT_EQ(sent[0].query_value("client_secret"), session_.platform.client_secret());
     EXPECT_EQ(sent[0].body, c.body);
-    EXPECT_EQ(test::own_headers(sent[0]), (std::vector<std::string>{"Content-Type: application/json",
-                                                                     "Authorization: tok en=1",
-                                                                     "User-agent: zentrova-cli"}));
+    EXPECT_EQ(test::own_headers(sent[0]),
+              (std::vector<std::string>{"Content-Type: application/json", "Authorization: tok en=1",
+                                        "User-agent: zentrova-cli"}));
   }
   EXPECT_TRUE(log_.messages(varnu::log::Level::Error).empty());
 }
@@ -71,12 +75,16 @@ TEST_F(ProjectRequestsTest, DeploymentUpdateFailuresComeFromThePipeline) {
   std::string bad_status(kDeployment);
   bad_status.replace(bad_status.find(R"("status":2)"), 10, R"("status":3)");
   const Case cases[] = {
-      {"status 3", fake::Answer{200, {}, bad_status},
+      {"status 3",
+       fake::Answer{200, {}, bad_status},
        {ErrorCode::ParseError, "invalid value: 3, expected one of: 0, 1, 2 at line 1 column 59"}},
-      {"project not found", fake::Answer{404, {}, R"({"error_code":2000,"message":"Project not found."})"},
+      {"project not found",
+       fake::Answer{404, {}, R"({"error_code":2000,"message":"Project not found."})"},
        {ErrorCode::ProjectNotFound, "Project not found."}},
-      {"offline", std::nullopt,
-       {ErrorCode::NetworkError, "No internet connection. Please check your network settings and try again."}},
+      {"offline",
+       std::nullopt,
+       {ErrorCode::NetworkError,
+        "No internet connection. Please check your network settings and try again."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -87,8 +95,9 @@ TEST_F(ProjectRequestsTest, DeploymentUpdateFailuresComeFromThePipeline) {
     } else {
       offline.emplace("VARNU_PROBE_URL", test::kClosedProbeUrl);
     }
-    auto updated = crud_project_deployment_update(Environment::Dev, network::default_credentials(), "tok", 12, 345,
-                                                  DeploymentParams{"c", DeploymentStatus::Done});
+    auto updated =
+        crud_project_deployment_update(Environment::Dev, network::default_credentials(), "tok", 12,
+                                       345, DeploymentParams{"c", DeploymentStatus::Done});
     ASSERT_FALSE(updated.has_value());
     EXPECT_EQ(updated.error(), c.expected);
     EXPECT_EQ(session_.platform.platform_requests().size(), c.answer ? 1u : 0u);
@@ -115,12 +124,14 @@ TEST_F(ProjectRequestsTest, ProjectsAndDeploymentsRoundTripThroughThePlatform) {
   EXPECT_EQ(crud_project_get(Environment::Dev, credentials, token, 999).error(),
             (ErrorResponse{ErrorCode::ProjectNotFound, "Project not found."}));
 
-  auto created = crud_project_deployment_create(Environment::Dev, credentials, token, site,
-                                                DeploymentParams{"abc123", DeploymentStatus::Started});
+  auto created =
+      crud_project_deployment_create(Environment::Dev, credentials, token, site,
+                                     DeploymentParams{"abc123", DeploymentStatus::Started});
   ASSERT_TRUE(created.has_value()) << created.error().message;
   EXPECT_EQ(created->status, DeploymentStatus::Started);
-  auto done = crud_project_deployment_update(Environment::Dev, credentials, token, site, created->id,
-                                             DeploymentParams{"abc123", DeploymentStatus::Done});
+  auto done =
+      crud_project_deployment_update(Environment::Dev, credentials, token, site, created->id,
+                                     DeploymentParams{"abc123", DeploymentStatus::Done});
   ASSERT_TRUE(done.has_value()) << done.error().message;
   EXPECT_EQ(session_.platform.deployment_status(created->id), 2);
 

@@ -1,6 +1,8 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <tuple>
@@ -16,11 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::LogCapture;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 void write(const fs::path& path, std::string_view content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -98,10 +96,10 @@ TEST_F(FileCommands, OpenFolderListsEveryEntryWithThePagesPrefix) {
   // Compact, keys in the record's order.
   EXPECT_NE(listing->find(R"({"name":"src","kind":"directory","path":")" + p + "src\"}"),
             std::string::npos);
-  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::editor::command",
-                             "open_folder called with folder_path: " + p}));
-  EXPECT_TRUE(logs.contains(
-      {log::Level::Debug, "varnu_lib::editor::command", "open_folder result: " + *listing}));
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::editor::command",
+                     "open_folder called with folder_path: " + p));
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::editor::command",
+                     "open_folder result: " + *listing));
 }
 
 TEST_F(FileCommands, OpenFolderInsertsNoSeparator) {
@@ -150,7 +148,7 @@ TEST_F(FileCommands, GetFileContentReadsOnlyUtf8RegularFiles) {
   LogCapture logs;
   get_file_content(at(repo / "blank.txt"));
   EXPECT_EQ(
-      logs.messages("varnu_lib::editor::command"),
+      messages(logs, "varnu_lib::editor::command"),
       (std::vector<std::string>{"get_file_content called with file_path: " + at(repo / "blank.txt"),
                                 "get_file_content result length: 0"}));
 }
@@ -159,11 +157,11 @@ TEST_F(FileCommands, WriteFileReplacesOrCreatesFiles) {
   LogCapture logs;
   EXPECT_EQ(write_file(at(repo / "new.txt"), "caf\xC3\xA9"), "OK");
   EXPECT_EQ(read_file(repo / "new.txt"), "caf\xC3\xA9");
-  EXPECT_TRUE(logs.contains(
-      {log::Level::Debug, "varnu_lib::editor::command",
-       "write_file called with file_path: " + at(repo / "new.txt") + ", content length: 5"}));
-  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::editor::command",
-                             "write_file completed for file_path: " + at(repo / "new.txt")}));
+  EXPECT_TRUE(
+      logged(logs, log::Level::Debug, "varnu_lib::editor::command",
+             "write_file called with file_path: " + at(repo / "new.txt") + ", content length: 5"));
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::editor::command",
+                     "write_file completed for file_path: " + at(repo / "new.txt")));
 
   fs::permissions(repo / "a.txt", fs::perms(0640));
   EXPECT_EQ(write_file(at(repo / "a.txt"), "replaced"), "OK");
@@ -190,11 +188,29 @@ TEST_F(FileCommands, WriteFileFailuresAnswerError) {
        {repo / "no-such-folder" / "f.txt", repo / "src", repo / "pipe", repo / "src" / ""}) {
     LogCapture logs;
     EXPECT_EQ(write_file(at(path), "x"), "ERROR") << path;
-    EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::editor::command",
-                               "write_file completed for file_path: " + at(path)}));
+    EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::editor::command",
+                       "write_file completed for file_path: " + at(path)));
   }
   EXPECT_FALSE(fs::exists(repo / "no-such-folder"));
   EXPECT_TRUE(fs::is_fifo(repo / "pipe"));
+}
+
+// A write that fails part way (here: the file size limit) leaves the saved content whole.
+TEST_F(FileCommands, AFailedWriteKeepsTheOldContent) {
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string answer = write_file(at(repo / "a.txt"), std::string(4096, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(answer, "ERROR");
+  EXPECT_EQ(read_file(repo / "a.txt"), "hello");
+  for (const auto& entry : fs::directory_iterator(repo)) {
+    EXPECT_EQ(entry.path().filename().string().find(".varnu-"), std::string::npos);
+  }
 }
 
 TEST_F(FileCommands, RemoveFileRemovesFilesAndLinksOnly) {
@@ -202,7 +218,7 @@ TEST_F(FileCommands, RemoveFileRemovesFilesAndLinksOnly) {
   EXPECT_EQ(remove_file(at(repo / "a.txt")), "OK");
   EXPECT_FALSE(fs::exists(repo / "a.txt"));
   EXPECT_EQ(
-      logs.messages("varnu_lib::editor::command_remove_file"),
+      messages(logs, "varnu_lib::editor::command_remove_file"),
       (std::vector<std::string>{"remove_file called with file_path: " + at(repo / "a.txt"),
                                 "remove_file completed for file_path: " + at(repo / "a.txt")}));
   EXPECT_EQ(remove_file(at(repo / "empty")), "OK");
@@ -218,7 +234,7 @@ TEST_F(FileCommands, RemoveFolderRemovesTreesAndLinksOnly) {
   EXPECT_EQ(remove_folder(at(repo / "src")), "OK");
   EXPECT_FALSE(fs::exists(repo / "src"));
   EXPECT_EQ(
-      logs.messages("varnu_lib::editor::command_remove_folder"),
+      messages(logs, "varnu_lib::editor::command_remove_folder"),
       (std::vector<std::string>{"remove_folder called with folder_path: " + at(repo / "src")}));
   EXPECT_EQ(remove_folder(at(repo / "out-dir") + "/"), "OK");
   EXPECT_FALSE(fs::exists(fs::symlink_status(repo / "out-dir")));

@@ -18,6 +18,7 @@
 #include "src/git/commands.hpp"
 #include "src/git/engine.hpp"
 #include "src/git/url_text.hpp"
+#include "src/git/utils.hpp"
 #include "workspace_fixture.hpp"
 
 extern char** environ;
@@ -27,11 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::LogCapture;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 std::vector<fs::path> folders_in(const fs::path& dir) {
   std::vector<fs::path> folders;
@@ -101,7 +98,7 @@ TEST_F(CloneTest, GitCloneAnswersTheUrlAndChecksOutIntoANewFolder) {
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0].filename().string().size(), 36u);
   expect_checkout(folders[0]);
-  const auto lines = logs.messages("varnu_lib::git::command_git_clone");
+  const auto lines = messages(logs, "varnu_lib::git::command_git_clone");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Git clone with repo URL: " + url);
   EXPECT_TRUE(lines[1].starts_with("Cloned: Repository { kind: WorkTree, git_dir: \"" +
@@ -144,10 +141,9 @@ TEST_F(CloneTest, FailedClonesAnswerGitErrorAndKeepTheFolder) {
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error().kind(), CommandError::Kind::GitError);
     EXPECT_TRUE(answer.error().text().starts_with(c.starts)) << answer.error().text();
-    EXPECT_TRUE(
-        logs.contains({log::Level::Error, "varnu_lib::git::command_git_clone",
+    EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::command_git_clone",
                        "Failed to clone repository: " +
-                           answer.error().text().substr(std::string("GitError: ").size())}));
+                           answer.error().text().substr(std::string("GitError: ").size())));
     EXPECT_EQ(folders_in(ws).size(), 1u);
   }
 }
@@ -158,11 +154,9 @@ TEST_F(CloneTest, CredentialsInTheUrlNeverReachTheLog) {
   test::ThreadRuntime runtime;
   auto answer = git_clone(runtime, "http://user:s3cr3t@127.0.0.1:1/x.git");
   ASSERT_FALSE(answer.has_value());
-  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::git::command_git_clone",
-                             "Git clone with repo URL: http://127.0.0.1:1/x.git"}));
-  for (const auto& line : logs.lines()) {
-    EXPECT_EQ(line.message.find("s3cr3t"), std::string::npos) << line.message;
-  }
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command_git_clone",
+                     "Git clone with repo URL: http://127.0.0.1:1/x.git"));
+  EXPECT_EQ(logs.all().find("s3cr3t"), std::string::npos) << logs.all();
 }
 
 TEST_F(CloneTest, ANonEmptyDestinationFailsAtThePrepareStep) {
@@ -175,7 +169,7 @@ TEST_F(CloneTest, ANonEmptyDestinationFailsAtThePrepareStep) {
   const std::string text =
       "Failed to prepare fetch: '" + dest.string() + "' exists and is not an empty directory";
   EXPECT_EQ(cloned.error(), text);
-  EXPECT_TRUE(logs.contains({log::Level::Error, "varnu_lib::git::clone", text}));
+  EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::clone", text));
   EXPECT_EQ(read_file(dest / "keep.txt"), "mine");
   EXPECT_FALSE(fs::exists(dest / ".git"));
 }
@@ -186,8 +180,34 @@ TEST_F(CloneTest, GitCloneNeedsAnExistingWorkspace) {
   auto answer = git_clone(runtime, url);
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error(), CommandError::failed_to_create_directory("Failed"));
-  EXPECT_TRUE(logs.contains({log::Level::Error, "varnu_lib::git::command_git_clone",
-                             "Failed to create project directory: No such file or directory"}));
+  EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::command_git_clone",
+                     "Failed to create project directory: No such file or directory"));
+}
+
+// Line-ending conversion still happens wherever attributes or the user's configuration ask for it.
+TEST_F(CloneTest, CheckoutFiltersApplyWhereAttributesOrConfigurationAskForThem) {
+  git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, GIT_CONFIG_LEVEL_GLOBAL, home().home().c_str());
+  git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, GIT_CONFIG_LEVEL_XDG,
+                   (home().config_home() / "git").c_str());
+  test::make_bare_repository(fixtures / "attributes.git",
+                             {{".gitattributes", "*.txt eol=crlf\n"}, {"a.txt", "one\ntwo\n"}});
+  test::make_bare_repository(fixtures / "plain.git", {{"a.txt", "one\ntwo\n"}});
+  const fs::path ws = make_workspace();
+  const auto clone_a_txt = [&](const std::string& name) {
+    const fs::path dest = ws / new_folder_name();
+    EXPECT_TRUE(clone_repository("file://" + (fixtures / name).string(), dest).has_value());
+    return read_file(dest / "a.txt");
+  };
+  EXPECT_EQ(clone_a_txt("attributes.git"), "one\r\ntwo\r\n");
+  EXPECT_EQ(clone_a_txt("plain.git"), "one\ntwo\n");
+
+  fs::create_directories(home().config_home() / "git");
+  std::ofstream(home().config_home() / "git" / "attributes") << "*.txt eol=crlf\n";
+  EXPECT_EQ(clone_a_txt("plain.git"), "one\r\ntwo\r\n");
+  fs::remove(home().config_home() / "git" / "attributes");
+
+  std::ofstream(home().home() / ".gitconfig") << "[core]\n\tautocrlf = true\n";
+  EXPECT_EQ(clone_a_txt("plain.git"), "one\r\ntwo\r\n");
 }
 
 // A pool that drops its work unrun, as a runtime shutting down would.
@@ -222,8 +242,8 @@ TEST_F(CloneTest, SshCloneUsesAFreshFolderAndReportsFailure) {
   auto failed = ssh_clone("http://127.0.0.1:1/x.git");
   ASSERT_FALSE(failed.has_value());
   EXPECT_TRUE(failed.error().text().starts_with("GitError: Failed to fetch and checkout: "));
-  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::git::command",
-                             "Cloning repository: http://127.0.0.1:1/x.git"}));
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command",
+                     "Cloning repository: http://127.0.0.1:1/x.git"));
 }
 
 // git daemon on loopback: the clone goes through a real network transport.
@@ -233,13 +253,9 @@ class GitDaemon {
     port_ = free_port();
     const std::string base_arg = "--base-path=" + base.string();
     const std::string port_arg = "--port=" + std::to_string(port_);
-    std::vector<std::string> args = {"git",         "daemon",     "--export-all",
-                                     "--reuseaddr", base_arg,     "--listen=127.0.0.1",
-                                     port_arg,      base.string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "git", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    pid_ = test::spawn_program({"git", "daemon", "--export-all", "--reuseaddr", base_arg,
+                                "--listen=127.0.0.1", port_arg, base.string()},
+                               base);
     wait_until_listening();
   }
   ~GitDaemon() {
@@ -256,9 +272,11 @@ class GitDaemon {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "no free port";
+    }
     ::close(fd);
     return ntohs(address.sin_port);
   }

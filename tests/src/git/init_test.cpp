@@ -16,11 +16,7 @@ namespace varnu::git {
 namespace {
 
 using test::LogCapture;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 struct RepositoryState {
   std::string head;  // the branch HEAD names
@@ -108,7 +104,7 @@ TEST_F(InitTest, GitInitAnswersTheNewFolder) {
   EXPECT_EQ(folder.filename().string().size(), 36u);
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Gemfile"));
   EXPECT_TRUE(std::filesystem::is_directory(folder / ".git"));
-  const auto lines = logs.messages("varnu_lib::git::command_git_init");
+  const auto lines = messages(logs, "varnu_lib::git::command_git_init");
   const std::vector<std::string> expected = {"Git init with runner: Ruby",
                                              "Generated project_path: " + *path,
                                              "Directory created at " + *path};
@@ -123,8 +119,8 @@ TEST_F(InitTest, UnknownRunnerTextsLeaveAnEmptyFolder) {
     const std::string text =
         R"(Failed to initialize git repo: GitError { message: "Invalid runner" })";
     EXPECT_EQ(path.error(), CommandError::git_error(text));
-    EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::git::init", "Invalid runner"}));
-    EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::git::command_git_init", text}));
+    EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::init", "Invalid runner"));
+    EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command_git_init", text));
   }
   std::size_t folders = 0;
   for (const auto& entry : std::filesystem::directory_iterator(workspace())) {
@@ -153,7 +149,7 @@ TEST_F(InitTest, StarterFileFailuresAreErrorLines) {
     auto done = init_repository(c.runner, folder);
     ASSERT_FALSE(done.has_value());
     EXPECT_EQ(done.error().message, c.message);
-    EXPECT_TRUE(logs.contains({log::Level::Error, "varnu_lib::git::init", c.message}));
+    EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::init", c.message));
     EXPECT_FALSE(std::filesystem::exists(folder / ".git"));
   }
 }
@@ -163,11 +159,11 @@ TEST_F(InitTest, GitInitWithoutAWorkspaceLocation) {
   test::ScopedEnv no_data("XDG_DATA_HOME", std::nullopt);
   LogCapture logs;
   EXPECT_EQ(git_init("NodeJs").error(), CommandError::failed_to_get_app_data_dir());
-  EXPECT_TRUE(logs.contains(
-      {log::Level::Debug, "varnu_lib::git::command_git_init", "Failed to get app_data_dir"}));
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command_git_init",
+                     "Failed to get app_data_dir"));
   EXPECT_EQ(editor::create_project(), "ERROR");
-  EXPECT_TRUE(logs.contains(
-      {log::Level::Debug, "varnu_lib::editor::command", "Failed to get app_data_dir"}));
+  EXPECT_TRUE(
+      logged(logs, log::Level::Debug, "varnu_lib::editor::command", "Failed to get app_data_dir"));
 }
 
 TEST_F(InitTest, CreateProjectMakesANodeProjectOrAnswersError) {
@@ -175,14 +171,15 @@ TEST_F(InitTest, CreateProjectMakesANodeProjectOrAnswersError) {
   const std::string path = editor::create_project();
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(path) / "package.json"));
   EXPECT_EQ(std::filesystem::path(path).parent_path(), workspace());
-  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::editor::command",
-                             "Project created successfully at " + path}));
-  EXPECT_EQ(logs.messages("varnu_lib::editor::command").front(), "create_project called");
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::editor::command",
+                     "Project created successfully at " + path));
+  EXPECT_EQ(messages(logs, "varnu_lib::editor::command").front(), "create_project called");
 
   std::filesystem::remove_all(workspace());
   std::ofstream(workspace()) << "a file where the workspace should be";
   EXPECT_EQ(editor::create_project(), "ERROR");
-  EXPECT_FALSE(git_init("Ruby").has_value());
+  EXPECT_EQ(git_init("Ruby").error(), CommandError::failed_to_create_directory(
+                                          "Failed to create directory: Not a directory"));
 }
 
 }  // namespace

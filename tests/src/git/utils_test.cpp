@@ -11,7 +11,6 @@ namespace varnu::git {
 namespace {
 
 using test::LogCapture;
-using test::LogLine;
 
 TEST(NewFolderName, IsALowerCaseVersion4Uuid) {
   const std::regex shape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
@@ -65,16 +64,16 @@ class CreateProjectFolder : public ::testing::Test, public test::WorkspaceTest {
 TEST_F(CreateProjectFolder, CreatesTheWorkspaceWithTheFolder) {
   LogCapture logs;
   ASSERT_FALSE(std::filesystem::exists(workspace()));
-  auto first = create_project_folder("Ruby");
-  auto second = create_project_folder("Swift");
+  auto first = create_project_folder(zentrova::model::Runner::Ruby);
+  auto second = create_project_folder(zentrova::model::Runner::Swift);
   ASSERT_TRUE(first.has_value());
   ASSERT_TRUE(second.has_value());
   EXPECT_NE(*first, *second);
   EXPECT_EQ(first->parent_path(), workspace());
   EXPECT_TRUE(std::filesystem::is_directory(*first));
-  EXPECT_TRUE(logs.contains({log::Level::Debug, "varnu_lib::git::utils", "Create project: Ruby"}));
-  EXPECT_TRUE(logs.contains(
-      {log::Level::Debug, "varnu_lib::git::utils", "Directory created at " + first->string()}));
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::utils", "Create project: Ruby"));
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::utils",
+                     "Directory created at " + first->string()));
 }
 
 TEST_F(CreateProjectFolder, ReportsTheSystemTextAtDebugLevel) {
@@ -83,24 +82,24 @@ TEST_F(CreateProjectFolder, ReportsTheSystemTextAtDebugLevel) {
   std::ofstream(home().home() / "plain-file") << "x";
   test::ScopedEnv data("XDG_DATA_HOME", (home().home() / "plain-file").string());
   LogCapture logs;
-  auto folder = create_project_folder("NodeJs");
+  auto folder = create_project_folder(zentrova::model::Runner::NodeJs);
   ASSERT_FALSE(folder.has_value());
   EXPECT_EQ(folder.error(), CommandError::failed_to_create_directory(
                                 "Failed to create directory: Not a directory"));
-  EXPECT_TRUE(logs.contains(
-      {log::Level::Debug, "varnu_lib::git::utils", "Failed to create directory: Not a directory"}));
-  for (const auto& line : logs.lines()) EXPECT_NE(line.level, log::Level::Error) << line.message;
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::utils",
+                     "Failed to create directory: Not a directory"));
+  EXPECT_EQ(logs.all().find("[ERROR]"), std::string::npos) << logs.all();
 }
 
 TEST_F(CreateProjectFolder, WithoutAHomeTheWorkspaceIsUnknown) {
   test::ScopedEnv no_home("HOME", std::nullopt);
   test::ScopedEnv no_data("XDG_DATA_HOME", std::nullopt);
   LogCapture logs;
-  auto folder = create_project_folder("NodeJs");
+  auto folder = create_project_folder(zentrova::model::Runner::NodeJs);
   ASSERT_FALSE(folder.has_value());
   EXPECT_EQ(folder.error(), CommandError::failed_to_get_app_data_dir());
   EXPECT_TRUE(
-      logs.contains({log::Level::Debug, "varnu_lib::git::utils", "Failed to get app_data_dir"}));
+      logged(logs, log::Level::Debug, "varnu_lib::git::utils", "Failed to get app_data_dir"));
 }
 
 }  // namespace

@@ -7,59 +7,41 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "src/manifest/settings.hpp"
+#include "varnu/log/line_format.hpp"
 
 extern char** environ;
 
 namespace varnu::test {
 
-LogCapture::LogCapture() {
-  log::set_sink([this](const log::Record& record) {
-    std::lock_guard lock(mutex_);
-    lines_.push_back({record.level, std::string(record.target), std::string(record.message)});
-  });
+bool logged(const LogCapture& logs, log::Level level, std::string_view target,
+            std::string_view message) {
+  const std::string line = fmt::format("[{}][{}] {}", target, log::level_name(level), message);
+  const auto lines = logs.lines_of(target);
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-LogCapture::~LogCapture() {
-  log::set_sink({});
-}
-
-std::vector<LogLine> LogCapture::lines() const {
-  std::lock_guard lock(mutex_);
-  return lines_;
-}
-
-bool LogCapture::contains(const LogLine& line) const {
-  std::lock_guard lock(mutex_);
-  return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
-}
-
-std::vector<std::string> LogCapture::messages(std::string_view target) const {
-  std::lock_guard lock(mutex_);
+std::vector<std::string> messages(const LogCapture& logs, std::string_view target) {
+  const std::string prefix = fmt::format("[{}][", target);
   std::vector<std::string> out;
-  for (const auto& line : lines_) {
-    if (line.target == target) out.push_back(line.message);
+  for (const auto& line : logs.lines_of(target)) {
+    if (!line.starts_with(prefix)) continue;
+    out.push_back(line.substr(line.find("] ", prefix.size()) + 2));
   }
   return out;
 }
 
-ThreadRuntime::~ThreadRuntime() {
-  for (auto& thread : threads_) thread.join();
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void ThreadRuntime::spawn(std::function<void()> task) {
-  std::lock_guard lock(mutex_);
-  threads_.emplace_back(std::move(task));
-}
-
-void ThreadRuntime::spawn_blocking(std::function<void()> task) {
-  spawn(std::move(task));
-}
-
-void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -69,8 +51,13 @@ void run_program(const std::vector<std::string>& args, const std::filesystem::pa
   pid_t pid = 0;
   const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : -1;
+}
+
+void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  const pid_t pid = spawn_program(args, cwd);
   int status = 0;
-  if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     ADD_FAILURE() << "command failed: " << args[0] << " " << (args.size() > 1 ? args[1] : "");
     throw std::runtime_error("fixture command failed");

@@ -1,54 +1,33 @@
 #pragma once
-// What the workspace tests share: captured log lines, a runtime made of plain threads, and git
-// repositories made with the git CLI (tests only; the program itself never starts git).
+// What the workspace tests share: log checks, and git repositories made with the git CLI (tests
+// only; the program itself never starts git).
+
+#include <sys/types.h>
 
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "varnu/log/log.hpp"
-#include "varnu/shell/runtime.hpp"
 #include "varnu/test/environment.hpp"
+#include "varnu/test/fake_app.hpp"
+#include "varnu/test/log_capture.hpp"
 
 namespace varnu::test {
 
-struct LogLine {
-  log::Level level;
-  std::string target;
-  std::string message;
-  bool operator==(const LogLine&) const = default;
-};
+// Whether `message` was logged at `level` under exactly `target`.
+bool logged(const LogCapture& logs, log::Level level, std::string_view target,
+            std::string_view message);
 
-// Collects every record written while it lives.
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  std::vector<LogLine> lines() const;
-  bool contains(const LogLine& line) const;
-  // The messages written under `target`, in order.
-  std::vector<std::string> messages(std::string_view target) const;
+// The messages logged under exactly `target`, in order.
+std::vector<std::string> messages(const LogCapture& logs, std::string_view target);
 
- private:
-  mutable std::mutex mutex_;
-  std::vector<LogLine> lines_;
-};
+// The whole content of a file (empty when it cannot be read).
+std::string read_file(const std::filesystem::path& path);
 
-// Each task on a thread of its own; every thread is joined when the runtime ends.
-class ThreadRuntime : public shell::Runtime {
- public:
-  ~ThreadRuntime() override;
-  void spawn(std::function<void()> task) override;
-  void spawn_blocking(std::function<void()> task) override;
-
- private:
-  std::mutex mutex_;
-  std::vector<std::thread> threads_;
-};
+// Starts a program with `args` in `cwd`, its standard output discarded; its process id, or -1.
+pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
 // Runs a program with `args`, in `cwd`; fails the test (and throws) when it does not exit 0.
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);

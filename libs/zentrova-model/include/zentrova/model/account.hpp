@@ -77,11 +77,13 @@ ResetPasswordParams make_reset_password_params(std::string token, std::string pa
 std::expected<User, json::Error> read_user(const json::Value& value);
 std::expected<Data, json::Error> read_data(const json::Value& value);
 std::expected<SignupResult, json::Error> read_signup_result(const json::Value& value);
-std::expected<ResetPasswordResponse, json::Error> read_reset_password_response(const json::Value& value);
+std::expected<ResetPasswordResponse, json::Error> read_reset_password_response(
+    const json::Value& value);
 
 std::expected<User, json::Error> user_from_json(std::string_view text);
 std::expected<SignupResult, json::Error> signup_result_from_json(std::string_view text);
-std::expected<ResetPasswordResponse, json::Error> reset_password_response_from_json(std::string_view text);
+std::expected<ResetPasswordResponse, json::Error> reset_password_response_from_json(
+    std::string_view text);
 
 // Writers: keys in declaration order, absent optional values as null, date-times in UTC with "Z".
 nlohmann::ordered_json to_ordered_json(const User& user);

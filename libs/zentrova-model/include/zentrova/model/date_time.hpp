@@ -15,8 +15,8 @@
 namespace zentrova::model {
 
 struct DateTime {
-  std::int64_t seconds = 0;          // since 1970-01-01T00:00:00Z
-  std::uint32_t nanoseconds = 0;     // 0 to 999999999
+  std::int64_t seconds = 0;       // since 1970-01-01T00:00:00Z
+  std::uint32_t nanoseconds = 0;  // 0 to 999999999
   friend auto operator<=>(const DateTime&, const DateTime&) = default;
 };
 

@@ -41,7 +41,9 @@ enum class ErrorCode : std::int32_t {
 // Every code in table order (the order the "expected one of" list names them in).
 extern const std::array<ErrorCode, 17> kAllErrorCodes;
 
-constexpr std::int32_t error_code_number(ErrorCode code) { return static_cast<std::int32_t>(code); }
+constexpr std::int32_t error_code_number(ErrorCode code) {
+  return static_cast<std::int32_t>(code);
+}
 // The exact match of a number against the table; nullopt for every other number.
 std::optional<ErrorCode> error_code_from_number(std::int64_t number);
 // The variant name, which is also the code's debug text.

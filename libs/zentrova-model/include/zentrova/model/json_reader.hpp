@@ -48,9 +48,9 @@ struct Value {
   bool negative = false;
   std::uint64_t magnitude = 0;
   double number = 0;
-  std::string text;             // the content of a String
-  std::vector<Value> items;     // the elements of an Array
-  std::vector<Member> members;  // the members of an Object, repeated keys kept, in text order
+  std::string text;               // the content of a String
+  std::vector<Value> items;       // the elements of an Array
+  std::vector<Member> members;    // the members of an Object, repeated keys kept, in text order
   std::optional<Position> start;  // the first byte of the value
   std::optional<Position> end;    // the last byte of the value
 
@@ -77,7 +77,8 @@ std::expected<Parsed, Error> parse(std::string_view text);
 
 // Reads the whole text with a value reader: syntax first, then the record, then what follows.
 template <typename Reader>
-auto read_text(std::string_view text, Reader reader) -> decltype(reader(std::declval<const Value&>())) {
+auto read_text(std::string_view text, Reader reader)
+    -> decltype(reader(std::declval<const Value&>())) {
   auto parsed = parse(text);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   auto record = reader(parsed->value);
@@ -140,12 +141,13 @@ namespace detail {
 template <auto Member, auto Reader>
 constexpr auto field(std::string_view key, bool optional) {
   using Record = typename MemberTraits<decltype(Member)>::RecordType;
-  return FieldSpec<Record>{key, optional, [](const Value& value, Record& record) -> std::expected<void, Error> {
-    auto read = Reader(value);
-    if (!read) return std::unexpected(std::move(read.error()));
-    record.*Member = std::move(*read);
-    return {};
-  }};
+  return FieldSpec<Record>{key, optional,
+                           [](const Value& value, Record& record) -> std::expected<void, Error> {
+                             auto read = Reader(value);
+                             if (!read) return std::unexpected(std::move(read.error()));
+                             record.*Member = std::move(*read);
+                             return {};
+                           }};
 }
 }  // namespace detail
 
@@ -176,13 +178,16 @@ std::expected<Record, Error> read_record(const Value& value, std::string_view st
                                          const std::array<FieldSpec<Record>, N>& fields) {
   Record record{};
   auto read_field = [&record](const FieldSpec<Record>& field, const Value& field_value) {
-    if (field.optional && field_value.kind == Value::Kind::Null) return std::expected<void, Error>{};
+    if (field.optional && field_value.kind == Value::Kind::Null)
+      return std::expected<void, Error>{};
     return field.read(field_value, record);
   };
   if (value.kind == Value::Kind::Array) {
     for (std::size_t index = 0; index < N; ++index) {
-      if (index >= value.items.size()) return std::unexpected(detail::invalid_length(value, struct_name, N));
-      if (auto read = read_field(fields[index], value.items[index]); !read) return std::unexpected(read.error());
+      if (index >= value.items.size())
+        return std::unexpected(detail::invalid_length(value, struct_name, N));
+      if (auto read = read_field(fields[index], value.items[index]); !read)
+        return std::unexpected(read.error());
     }
     if (value.items.size() > N) return std::unexpected(detail::extra_element(value.items[N]));
     return record;
@@ -196,7 +201,8 @@ std::expected<Record, Error> read_record(const Value& value, std::string_view st
       if (fields[index].key != member.key) continue;
       if (seen[index]) return std::unexpected(detail::duplicate_field(member));
       seen[index] = true;
-      if (auto read = read_field(fields[index], member.value); !read) return std::unexpected(read.error());
+      if (auto read = read_field(fields[index], member.value); !read)
+        return std::unexpected(read.error());
       break;
     }
   }

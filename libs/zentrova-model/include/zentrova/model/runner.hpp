@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,13 @@ enum class Runner : std::uint8_t { NodeJs = 0, Ruby = 1, Swift = 2 };
 // "NodeJs", "Ruby" or "Swift": the display and the debug form alike.
 std::string_view runner_name(Runner runner);
 
+// The runner whose name is exactly the text (letter case included), if any.
+std::optional<Runner> runner_from_name(std::string_view name);
+
 // In JSON a runner is its number; there is no form by name.
-constexpr int runner_number(Runner runner) { return static_cast<int>(runner); }
+constexpr int runner_number(Runner runner) {
+  return static_cast<int>(runner);
+}
 
 // Reads a runner from a JSON value: an integer from 0 to 255 first, then one of 0, 1, 2.
 std::expected<Runner, json::Error> read_runner(const json::Value& value);

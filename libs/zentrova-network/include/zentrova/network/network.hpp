@@ -37,7 +37,8 @@ model::ErrorResponse success_body_parse_error(const model::json::Error& error);
 // example model::user_from_json).
 template <typename Reader>
 auto request(const Request& built, Reader reader)
-    -> std::expected<typename decltype(reader(std::string_view()))::value_type, model::ErrorResponse> {
+    -> std::expected<typename decltype(reader(std::string_view()))::value_type,
+                     model::ErrorResponse> {
   auto body = detail::fetch_success_body(built);
   if (!body) return std::unexpected(std::move(body.error()));
   auto record = reader(*body);
@@ -53,7 +54,8 @@ struct Ready {
   friend bool operator==(const Ready&, const Ready&) = default;
 };
 struct Incomplete {
-  model::ErrorCode status;  // EmailNotFound, EmailNotVerified, PasswordNotSet or GitHubEmailNotConnected
+  model::ErrorCode
+      status;  // EmailNotFound, EmailNotVerified, PasswordNotSet or GitHubEmailNotConnected
   friend bool operator==(const Incomplete&, const Incomplete&) = default;
 };
 

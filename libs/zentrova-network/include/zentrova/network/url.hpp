@@ -37,7 +37,8 @@ std::string build_me_url(Environment environment, const ClientCredentials& crede
 std::string build_account_status_url(Environment environment, const ClientCredentials& credentials,
                                      std::string_view email);
 std::string build_users_url(Environment environment, const ClientCredentials& credentials);
-std::string build_resend_confirmation_url(Environment environment, const ClientCredentials& credentials);
+std::string build_resend_confirmation_url(Environment environment,
+                                          const ClientCredentials& credentials);
 std::string build_resend_reset_password_instructions_url(Environment environment,
                                                          const ClientCredentials& credentials);
 std::string build_reset_password_url(Environment environment, const ClientCredentials& credentials);

@@ -22,50 +22,59 @@ namespace zentrova::networking {
 std::string form_encode(std::string_view text);
 
 // Request builders, apart from sending so that the exact requests can be checked.
-network::Request sign_in_request(network::Environment environment, const network::ClientCredentials& credentials,
+network::Request sign_in_request(network::Environment environment,
+                                 const network::ClientCredentials& credentials,
                                  const model::LoginParams& params);
 network::Request account_status_request(network::Environment environment,
-                                        const network::ClientCredentials& credentials, std::string_view email);
-network::Request sign_up_request(network::Environment environment, const network::ClientCredentials& credentials,
+                                        const network::ClientCredentials& credentials,
+                                        std::string_view email);
+network::Request sign_up_request(network::Environment environment,
+                                 const network::ClientCredentials& credentials,
                                  const model::SignupParams& params);
-network::Request me_request(network::Environment environment, const network::ClientCredentials& credentials,
+network::Request me_request(network::Environment environment,
+                            const network::ClientCredentials& credentials,
                             std::string access_token);
 network::Request remove_account_request(network::Environment environment,
-                                        const network::ClientCredentials& credentials, std::string access_token);
+                                        const network::ClientCredentials& credentials,
+                                        std::string access_token);
 network::Request resend_confirmation_request(network::Environment environment,
-                                             const network::ClientCredentials& credentials, std::string_view email);
-network::Request resend_reset_password_instructions_request(network::Environment environment,
-                                                            const network::ClientCredentials& credentials,
-                                                            std::string_view email);
+                                             const network::ClientCredentials& credentials,
+                                             std::string_view email);
+network::Request resend_reset_password_instructions_request(
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string_view email);
 network::Request reset_password_request(network::Environment environment,
                                         const network::ClientCredentials& credentials,
                                         const model::ResetPasswordParams& params);
 
 // POST v1/users/sign_in through the sign-in pipeline (no probe).
-std::expected<network::AccountStatus, model::ErrorResponse> sign_in(network::Environment environment,
-                                                                    const network::ClientCredentials& credentials,
-                                                                    const model::LoginParams& params);
+std::expected<network::AccountStatus, model::ErrorResponse> sign_in(
+    network::Environment environment, const network::ClientCredentials& credentials,
+    const model::LoginParams& params);
 // GET v1/account_status?email= through the sign-in pipeline (no probe). The address is encoded
 // once, by the URL builder.
 std::expected<network::AccountStatus, model::ErrorResponse> account_status(
-    network::Environment environment, const network::ClientCredentials& credentials, std::string_view email);
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string_view email);
 // POST v1/users.
-std::expected<model::SignupResult, model::ErrorResponse> sign_up(network::Environment environment,
-                                                                 const network::ClientCredentials& credentials,
-                                                                 const model::SignupParams& params);
+std::expected<model::SignupResult, model::ErrorResponse> sign_up(
+    network::Environment environment, const network::ClientCredentials& credentials,
+    const model::SignupParams& params);
 // GET v1/me.
-std::expected<model::User, model::ErrorResponse> current_user(network::Environment environment,
-                                                              const network::ClientCredentials& credentials,
-                                                              std::string access_token);
+std::expected<model::User, model::ErrorResponse> current_user(
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string access_token);
 // DELETE v1/users; the success body must be null.
-std::expected<model::Empty, model::ErrorResponse> remove_account(network::Environment environment,
-                                                                 const network::ClientCredentials& credentials,
-                                                                 std::string access_token);
+std::expected<model::Empty, model::ErrorResponse> remove_account(
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string access_token);
 // POST v1/resend_confirmation and v1/resend_reset_password_instructions with the form body email=.
 std::expected<model::ZrvAuthorization, model::ErrorResponse> resend_confirmation(
-    network::Environment environment, const network::ClientCredentials& credentials, std::string_view email);
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string_view email);
 std::expected<model::ZrvAuthorization, model::ErrorResponse> resend_reset_password_instructions(
-    network::Environment environment, const network::ClientCredentials& credentials, std::string_view email);
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string_view email);
 // PUT v1/users/password.
 std::expected<model::ResetPasswordResponse, model::ErrorResponse> reset_password(
     network::Environment environment, const network::ClientCredentials& credentials,

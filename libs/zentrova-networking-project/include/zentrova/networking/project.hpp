@@ -15,42 +15,48 @@
 namespace zentrova::networking {
 
 // The deployment body on the request, with Content-Type "application/json" when it has none yet.
-network::Request deployment_params_to_json(network::Request request, const model::DeploymentParams& params);
+network::Request deployment_params_to_json(network::Request request,
+                                           const model::DeploymentParams& params);
 
-network::Request project_list_request(network::Environment environment, const network::ClientCredentials& credentials,
+network::Request project_list_request(network::Environment environment,
+                                      const network::ClientCredentials& credentials,
                                       std::string access_token);
-network::Request project_request(network::Environment environment, const network::ClientCredentials& credentials,
+network::Request project_request(network::Environment environment,
+                                 const network::ClientCredentials& credentials,
                                  std::string access_token, std::int32_t project_id);
 network::Request deployment_list_request(network::Environment environment,
-                                         const network::ClientCredentials& credentials, std::string access_token,
-                                         std::int32_t project_id);
+                                         const network::ClientCredentials& credentials,
+                                         std::string access_token, std::int32_t project_id);
 network::Request deployment_create_request(network::Environment environment,
-                                           const network::ClientCredentials& credentials, std::string access_token,
-                                           std::int32_t project_id, const model::DeploymentParams& params);
+                                           const network::ClientCredentials& credentials,
+                                           std::string access_token, std::int32_t project_id,
+                                           const model::DeploymentParams& params);
 network::Request deployment_update_request(network::Environment environment,
-                                           const network::ClientCredentials& credentials, std::string access_token,
-                                           std::int32_t project_id, std::int32_t deployment_id,
+                                           const network::ClientCredentials& credentials,
+                                           std::string access_token, std::int32_t project_id,
+                                           std::int32_t deployment_id,
                                            const model::DeploymentParams& params);
 
 // GET v1/projects.
 std::expected<std::vector<model::Project>, model::ErrorResponse> crud_project_list(
-    network::Environment environment, const network::ClientCredentials& credentials, std::string access_token);
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string access_token);
 // GET v1/projects/{id}.
-std::expected<model::Project, model::ErrorResponse> crud_project_get(network::Environment environment,
-                                                                     const network::ClientCredentials& credentials,
-                                                                     std::string access_token,
-                                                                     std::int32_t project_id);
+std::expected<model::Project, model::ErrorResponse> crud_project_get(
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string access_token, std::int32_t project_id);
 // GET v1/projects/{id}/deployment.
 std::expected<std::vector<model::Deployment>, model::ErrorResponse> crud_project_deployment_list(
-    network::Environment environment, const network::ClientCredentials& credentials, std::string access_token,
-    std::int32_t project_id);
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string access_token, std::int32_t project_id);
 // POST v1/projects/{id}/deployment.
 std::expected<model::Deployment, model::ErrorResponse> crud_project_deployment_create(
-    network::Environment environment, const network::ClientCredentials& credentials, std::string access_token,
-    std::int32_t project_id, const model::DeploymentParams& params);
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string access_token, std::int32_t project_id, const model::DeploymentParams& params);
 // PUT v1/projects/{id}/deployment/{deployment id}: reports a deployment's outcome. Never retried.
 std::expected<model::Deployment, model::ErrorResponse> crud_project_deployment_update(
-    network::Environment environment, const network::ClientCredentials& credentials, std::string access_token,
-    std::int32_t project_id, std::int32_t deployment_id, const model::DeploymentParams& params);
+    network::Environment environment, const network::ClientCredentials& credentials,
+    std::string access_token, std::int32_t project_id, std::int32_t deployment_id,
+    const model::DeploymentParams& params);
 
 }  // namespace zentrova::networking

@@ -22,7 +22,8 @@ class LogCapture {
   LogCapture() {
     varnu::log::set_sink([this](const varnu::log::Record& record) {
       std::lock_guard lock(mutex_);
-      lines_.push_back(LogLine{record.level, std::string(record.target), std::string(record.message)});
+      lines_.push_back(
+          LogLine{record.level, std::string(record.target), std::string(record.message)});
     });
   }
   ~LogCapture() { varnu::log::set_sink({}); }

@@ -21,7 +21,8 @@ struct PlatformSession {
 inline std::vector<std::string> own_headers(const fake::RecordedRequest& request) {
   std::vector<std::string> headers;
   for (const auto& [name, value] : request.headers) {
-    if (name == "Host" || name == "Content-Length" || (name == "Accept" && value == "*/*")) continue;
+    if (name == "Host" || name == "Content-Length" || (name == "Accept" && value == "*/*"))
+      continue;
     headers.push_back(name + ": " + value);
   }
   return headers;

@@ -7,6 +7,8 @@
 
 namespace zentrova::model {
 
-inline void PrintTo(const ErrorResponse& response, std::ostream* out) { *out << error_response_display(response); }
+inline void PrintTo(const ErrorResponse& response, std::ostream* out) {
+  *out << error_response_display(response);
+}
 
 }  // namespace zentrova::model
