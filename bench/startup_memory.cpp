@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <varnu> <bare-window> [runs]\n", argv[0]);
     return 2;
   }
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
   const Program varnu{"Varnu", argv[1], "][varnu_shell::webview][DEBUG] Page loaded: "};
   const Program bare{"bare WebKitGTK window", argv[2], "loaded\n"};
 
