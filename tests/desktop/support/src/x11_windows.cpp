@@ -26,23 +26,29 @@ DisplayPtr open_display() {
   return DisplayPtr(XOpenDisplay(nullptr), &XCloseDisplay);
 }
 
-std::optional<long> cardinal_property(Display* display, Window window, const char* name) {
+// The first `count` 32-bit numbers of a CARDINAL property (Xlib hands them out as longs, the
+// upper half holding the sign); fewer when the property is shorter or missing.
+std::vector<unsigned long> cardinals(Display* display, Window window, const char* name,
+                                     long count) {
+  std::vector<unsigned long> values;
   Atom property = XInternAtom(display, name, True);
-  if (property == None) return std::nullopt;
+  if (property == None) return values;
   Atom type = None;
   int format = 0;
-  unsigned long count = 0;
+  unsigned long read = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &remaining, &data) != Success ||
+  if (XGetWindowProperty(display, window, property, 0, count, False, XA_CARDINAL, &type, &format,
+                         &read, &remaining, &data) != Success ||
       data == nullptr) {
-    return std::nullopt;
+    return values;
   }
-  std::optional<long> value;
-  if (count == 1 && format == 32) value = *reinterpret_cast<long*>(data);
+  if (format == 32) {
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < read; ++i) values.push_back(longs[i] & 0xffffffffUL);
+  }
   XFree(data);
-  return value;
+  return values;
 }
 
 std::string utf8_property(Display* display, Window window, const char* name) {
@@ -65,25 +71,11 @@ std::string utf8_property(Display* display, Window window, const char* name) {
 
 // _NET_WM_ICON holds width, height and then width x height ARGB pixels, for each icon size.
 void read_icon(Display* display, Window window, X11Window& into) {
-  Atom property = XInternAtom(display, "_NET_WM_ICON", True);
-  if (property == None) return;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 3, False, XA_CARDINAL, &type, &format,
-                         &count, &remaining, &data) != Success ||
-      data == nullptr) {
-    return;
-  }
-  if (count == 3 && format == 32) {
-    const auto* values = reinterpret_cast<unsigned long*>(data);
-    into.icon_width = values[0];
-    into.icon_height = values[1];
-    into.icon_top_left = values[2];
-  }
-  XFree(data);
+  const auto icon = cardinals(display, window, "_NET_WM_ICON", 3);
+  if (icon.size() < 3) return;
+  into.icon_width = icon[0];
+  into.icon_height = icon[1];
+  into.icon_top_left = icon[2];
 }
 
 std::optional<X11Window> find_window(Display* display, pid_t pid) {
@@ -94,7 +86,8 @@ std::optional<X11Window> find_window(Display* display, pid_t pid) {
   if (!XQueryTree(display, root, &root, &parent, &children, &count)) return std::nullopt;
   std::optional<X11Window> found;
   for (unsigned int i = 0; i < count && !found; ++i) {
-    if (cardinal_property(display, children[i], "_NET_WM_PID") != pid) continue;
+    const auto owner = cardinals(display, children[i], "_NET_WM_PID", 1);
+    if (owner.size() != 1 || owner[0] != static_cast<unsigned long>(pid)) continue;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, children[i], &attributes) ||
         attributes.map_state != IsViewable) {
