@@ -118,6 +118,29 @@ TEST(StoresInTheWindow, ThePageReadsAndWritesTheSharedStore) {
   EXPECT_TRUE(file.contains("setting"));
 }
 
+TEST(StoresInTheWindow, ResourceIdsDieWithThePage) {
+  DesktopApp app(varnu_binary());
+  const Outcome rid = app.invoke("plugin:store|load", {{"path", ".setting.dat"}});
+  ASSERT_TRUE(rid.ok) << rid.value;
+  EXPECT_TRUE(app.invoke("plugin:store|get", {{"rid", rid.value}, {"key", "setting"}}).ok);
+
+  const Json before = app.run("return performance.timeOrigin;");
+  app.run("location.reload();");
+  for (int i = 0; i < 200; ++i) {
+    const Json state = app.run(
+        "return { origin: performance.timeOrigin, ready: document.readyState === 'complete' && "
+        "!!window.__varnu };");
+    if (state["origin"] != before && state["ready"] == true) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  const Outcome stale = app.invoke("plugin:store|get", {{"rid", rid.value}, {"key", "setting"}});
+  EXPECT_FALSE(stale.ok);
+  EXPECT_EQ(stale.value, "resource id " + rid.value.dump() + " is not an open store");
+  const Outcome fresh = app.invoke("plugin:store|load", {{"path", ".setting.dat"}});
+  ASSERT_TRUE(fresh.ok) << fresh.value;
+  EXPECT_TRUE(app.invoke("plugin:store|get", {{"rid", fresh.value}, {"key", "setting"}}).ok);
+}
+
 TEST(PluginsInTheWindow, ThePermissionCheckAndThePluginsAnswer) {
   DesktopApp app(varnu_binary());
   for (const char* refused :

@@ -20,7 +20,7 @@ std::string system_error(std::string_view what, const std::filesystem::path& pat
 // Closes the descriptor and removes the temporary file unless the rename took it over.
 class TempFile {
  public:
-  explicit TempFile(std::filesystem::path target) {
+  explicit TempFile(const std::filesystem::path& target) {
     name_ = target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX");
     std::vector<char> pattern(name_.native().begin(), name_.native().end());
     pattern.push_back('\0');
