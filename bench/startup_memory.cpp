@@ -73,6 +73,15 @@ std::vector<pid_t> process_tree(pid_t root) {
   return tree;
 }
 
+// Running or sleeping; a zombie maps no memory any more.
+bool alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return false;
+  const auto close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
 double pss_mib(pid_t pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string key;
@@ -147,8 +156,17 @@ std::optional<Sample> measure(const Program& program) {
     std::this_thread::sleep_for(kSettle);
     for (pid_t member : process_tree(pid)) sample->pss_mib += pss_mib(member);
   }
-  for (pid_t member : process_tree(pid)) kill(member, SIGKILL);
+  // Every process of the tree must be gone before the next program starts: pages it still maps
+  // would be shared with the next one and lower that one's PSS.
+  const std::vector<pid_t> tree = process_tree(pid);
+  for (pid_t member : tree) kill(member, SIGKILL);
   waitpid(pid, nullptr, 0);
+  const auto limit = Clock::now() + std::chrono::seconds(10);
+  for (pid_t member : tree) {
+    while (alive(member) && Clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   std::error_code ignored;
   fs::remove_all(home, ignored);
   return sample;
@@ -167,7 +185,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <varnu> <bare-window> [runs]\n", argv[0]);
     return 2;
   }
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
   const Program varnu{"Varnu", argv[1], "][varnu_shell::webview][DEBUG] Page loaded: "};
   const Program bare{"bare WebKitGTK window", argv[2], "loaded\n"};
 

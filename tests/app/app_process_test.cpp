@@ -47,7 +47,7 @@ TEST_F(AppProcessTest, ShowsTheMainWindowLogsAndEndsWithZeroWhenTheWindowIsClose
   // The built-in icon: 32 x 32, the gradient's near-white top row, opaque.
   EXPECT_EQ(window->icon_width, 32u);
   EXPECT_EQ(window->icon_height, 32u);
-  EXPECT_EQ(window->icon_top_left & 0xFFFFFFFFu, 0xFFFBFBFBu);
+  EXPECT_EQ(window->icon_top_left, 0xFFFBFBFBu);
 
   ASSERT_TRUE(request_close(*window));
   const auto code = app->wait(seconds(30));

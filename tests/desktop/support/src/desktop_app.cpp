@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "varnu/desktop/x11_windows.hpp"
+
 namespace varnu::desktop {
 
 std::filesystem::path varnu_binary() {
@@ -66,10 +68,17 @@ std::filesystem::path DesktopApp::screenshot(const std::string& name) const {
   // The page's DOM is ready before its first frame is painted; wait for a few frames.
   run_async(R"JS(
     const done = arguments[arguments.length - 1];
-    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300)));
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));
   )JS");
+  // The program paints without GPU compositing, which WebDriver's screenshot does not read; the
+  // X server's copy of the window is what the user sees anyway.
   auto file = artifacts_dir() / (name + ".png");
-  EXPECT_TRUE(session_->screenshot(file)) << "no screenshot " << file;
+  std::optional<X11Window> window;
+  for (pid_t program : child_processes(server_->pid())) {
+    window = wait_for_window(program, std::chrono::seconds(5));
+    if (window) break;
+  }
+  EXPECT_TRUE(window && capture_window(*window, file)) << "no screenshot " << file;
   return file;
 }
 

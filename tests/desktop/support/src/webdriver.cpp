@@ -37,25 +37,6 @@ size_t collect(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-std::string base64_decode(const std::string& text) {
-  static const std::string kAlphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  int buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    const auto index = kAlphabet.find(c);
-    if (index == std::string::npos) continue;
-    buffer = (buffer << 6) | static_cast<int>(index);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 WebDriverServer::WebDriverServer(std::map<std::string, std::optional<std::string>> env,
@@ -131,14 +112,6 @@ WebDriverReply WebDriverSession::execute(const std::string& script, const Json& 
 
 WebDriverReply WebDriverSession::execute_async(const std::string& script, const Json& args) const {
   return command("POST", "/execute/async", {{"script", script}, {"args", args}});
-}
-
-bool WebDriverSession::screenshot(const std::filesystem::path& file) const {
-  const WebDriverReply reply = command("GET", "/screenshot");
-  if (!reply.ok() || !reply.value.is_string()) return false;
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << base64_decode(reply.value.get<std::string>());
-  return true;
 }
 
 WebDriverReply WebDriverSession::close_window() const {

@@ -42,4 +42,7 @@ class ChildProcess {
 
 std::string read_file(const std::filesystem::path& file);
 
+// The processes whose parent is `parent`.
+std::vector<pid_t> child_processes(pid_t parent);
+
 }  // namespace varnu::desktop

@@ -30,6 +30,7 @@ class WebDriverServer {
   WebDriverServer(std::map<std::string, std::optional<std::string>> env,
                   const std::filesystem::path& log_file);
   const std::string& url() const { return url_; }
+  pid_t pid() const { return process_->pid(); }
   WebDriverReply request(const std::string& method, const std::string& path,
                          const Json& body = nullptr) const;
 
@@ -49,8 +50,6 @@ class WebDriverSession {
   WebDriverReply execute(const std::string& script, const Json& args = Json::array()) const;
   // Runs `script` with a completion callback as its last argument; returns what it passes.
   WebDriverReply execute_async(const std::string& script, const Json& args = Json::array()) const;
-  // Writes a PNG of the window's page.
-  bool screenshot(const std::filesystem::path& file) const;
   // Closes the window as a user would; the program then ends.
   WebDriverReply close_window() const;
 

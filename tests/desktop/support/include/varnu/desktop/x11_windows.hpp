@@ -3,6 +3,7 @@
 // manager's WM_DELETE_WINDOW message), for tests that run a program under Xvfb without a driver.
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,8 @@ struct X11Window {
 std::optional<X11Window> wait_for_window(pid_t pid, std::chrono::milliseconds limit);
 // Asks the window to close, as a click on its close button does.
 bool request_close(const X11Window& window);
+// Writes what the window shows as a PNG, even where other windows cover it (the X server keeps
+// the window's own picture while the capture redirects it).
+bool capture_window(const X11Window& window, const std::filesystem::path& png);
 
 }  // namespace varnu::desktop
