@@ -37,7 +37,8 @@ std::string activity(const std::string& label) {
   return "//nav[@aria-label='Activity bar']//button[@aria-label='" + label + "']";
 }
 constexpr const char* kDialog = "//*[@role='dialog']";
-constexpr const char* kEditor = "//*[@data-view-for and not(@hidden)]//*[contains(@class,'cm-content')]";
+constexpr const char* kEditor =
+    "//*[@data-view-for and not(@hidden)]//*[contains(@class,'cm-content')]";
 
 bool shown(const DesktopApp& app, const std::string& xpath) {
   return app.wait_until(R"JS(
@@ -91,8 +92,8 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
 
   const test::ScopedEnv no_system_git_config("GIT_CONFIG_NOSYSTEM", "1");
   const test::TempDir served;
-  // The bare repository is made inside the program's hermetic home, so no git setting of the
-  // machine's user takes part.
+  // The served repository is made once the program's hermetic home is in place (HOME points
+  // there), so no git setting of the machine's user takes part.
   const DesktopApp app(varnu_binary(), [&](const test::HermeticHome&) {
     test::make_bare_repository(served / "road.git", kServedFiles);
   });
@@ -103,9 +104,11 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
   // Clone through the dialog; the list shows the clone the next time it is built.
   clone_through_dialog(app, std::string("http://") + kHost + "/road.git");
   EXPECT_GE(server.upload_packs(), 1) << "the clone did not fetch over smart HTTP";
-  const auto folder = cloned_folder(app);
-  ASSERT_TRUE(folder) << "no repository folder in " << app.app_data_dir();
-  const std::string display_name = folder->filename().string().substr(0, 8);
+  const auto cloned = cloned_folder(app);
+  ASSERT_TRUE(cloned.has_value()) << "no repository folder in " << app.app_data_dir();
+  const std::filesystem::path folder = cloned.value_or(std::filesystem::path());
+  // A folder named by a UUID shows the UUID's first group.
+  const std::string display_name = folder.filename().string().substr(0, 8);
   app.click(activity("Explorer"));
   app.click(activity("Git"));
   const std::string card = "//*[@aria-label='Repositories']/div[.//button[normalize-space()='" +
@@ -128,7 +131,7 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
   app.click(kEditor);
   app.press({keys::kControl, keys::kEnd});
   app.type(kEditor, kTyped);
-  const auto opened = *folder / kOpenedFile;
+  const auto opened = folder / kOpenedFile;
   const std::string expected = kServedFiles.at(kOpenedFile) + kTyped;
   EXPECT_TRUE(file_holds(opened, expected))
       << "on disk: \"" << read_file(opened) << "\", expected \"" << expected << "\"";

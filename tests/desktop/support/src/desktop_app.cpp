@@ -37,10 +37,11 @@ DesktopApp::DesktopApp(const std::filesystem::path& binary, const Prepare& prepa
       std::map<std::string, std::optional<std::string>>{{"VARNU_AUTOMATION", "1"}},
       home_.home() / "webdriver.log");
   session_ = std::make_unique<WebDriverSession>(*server_, binary);
-  const bool ready = wait_until(
-      "return document.readyState === 'complete' && typeof window.__varnu === 'object';",
-      Json::array(), std::chrono::seconds(30));
-  if (!ready) ADD_FAILURE() << "the page of " << binary << " did not finish loading with the bridge";
+  const bool ready =
+      wait_until("return document.readyState === 'complete' && typeof window.__varnu === 'object';",
+                 Json::array(), std::chrono::seconds(30));
+  if (!ready)
+    ADD_FAILURE() << "the page of " << binary << " did not finish loading with the bridge";
 }
 
 DesktopApp::~DesktopApp() = default;
