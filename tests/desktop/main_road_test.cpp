@@ -136,6 +136,17 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
   EXPECT_TRUE(file_holds(opened, expected))
       << "on disk: \"" << read_file(opened) << "\", expected \"" << expected << "\"";
   app.screenshot("desktop-editor");
+
+  // Closed and opened again, the file reads back with the typed text.
+  app.click("//*[@aria-label='Close today.txt']");
+  app.click(activity("Explorer"));
+  app.click("//button[@aria-expanded='false'][normalize-space()='notes']");
+  app.click("//button[@data-path][normalize-space()='today.txt']");
+  EXPECT_TRUE(app.wait_until(
+      "const editor = document.querySelector('[data-view-for]:not([hidden]) .cm-content');"
+      "return editor !== null && editor.textContent.endsWith(arguments[0]);",
+      Json::array({kTyped})))
+      << "the reopened file does not show the typed text";
 }
 
 }  // namespace
