@@ -21,6 +21,7 @@
 
 #include "src/editor/commands.hpp"
 #include "src/git/clone.hpp"
+#include "src/lib/uuid.hpp"
 #include "src/manifest/settings.hpp"
 
 extern char** environ;
@@ -32,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 void run(const std::vector<std::string>& args, const fs::path& cwd, bool quiet = true) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -111,12 +113,22 @@ void bench_clone(const fs::path& home) {
   const std::string url = "file://" + bare.string();
   const fs::path dest = home / "clone-dest";
   auto clear = [&] { fs::remove_all(dest); };
-  const double git_cli = median(3, clear, [&] {
-    run({"git", "clone", "-q", "--no-local", url, dest.string()}, home);
-  });
-  const double ours = median(3, clear, [&] {
-    if (!varnu::git::clone_repository(url, dest)) std::exit(1);
-  });
+  // Interleaved rounds, so that a busy moment of the machine weighs on both sides alike.
+  std::vector<double> git_times, our_times;
+  for (int round = 0; round < 5; ++round) {
+    clear();
+    git_times.push_back(seconds([&] {
+      run({"git", "clone", "-q", "--no-local", url, dest.string()}, home);
+    }));
+    clear();
+    our_times.push_back(seconds([&] {
+      if (!varnu::git::clone_repository(url, dest)) std::exit(1);
+    }));
+  }
+  std::sort(git_times.begin(), git_times.end());
+  std::sort(our_times.begin(), our_times.end());
+  const double git_cli = git_times[2];
+  const double ours = our_times[2];
   report("clone 20,000 files over file://", ours, git_cli, "git clone --no-local", 2.0);
   clear();
 }
@@ -152,6 +164,30 @@ void bench_open_folder(const fs::path& workspace) {
   fs::remove_all(workspace / "wide");
 }
 
+void bench_list_repositories(const fs::path& workspace) {
+  // A workspace as users grow it: mostly clones of each runner, a few folders of other things.
+  for (int i = 0; i < 1000; ++i) {
+    const fs::path folder = workspace / varnu::new_uuid_v4();
+    fs::create_directories(folder / "src");
+    const char* marks[] = {"Gemfile", "Package.swift", "package.json"};
+    std::ofstream(folder / marks[i % 3]) << "";
+    if (i % 3 == 2) std::ofstream(folder / "astro.config.mjs") << "";
+    for (int f = 0; f < 10; ++f) std::ofstream(folder / ("file" + std::to_string(f))) << "";
+  }
+  std::size_t listed = 0;
+  const double ours = median(
+      21, [] {}, [&] { listed = varnu::editor::get_list_repositories().size(); });
+  const double find = median(
+      21, [] {},
+      [&] {
+        run({"find", workspace.string(), "-mindepth", "2", "-maxdepth", "2", "-name", "Gemfile"},
+            workspace);
+      });
+  std::printf("%-34s ours %8.4f s   %-22s %8.4f s   ratio %5.2fx (goal <= 50 ms)\n",
+              "get_list_repositories, 1,000 repos", ours, "find -maxdepth 2", find, ours / find);
+  std::printf("  (%zu repositories listed)\n", listed);
+}
+
 }  // namespace
 
 int main() {
@@ -160,6 +196,7 @@ int main() {
   fs::create_directories(workspace);
   bench_clone(home);
   bench_open_folder(workspace);
+  bench_list_repositories(workspace);
   fs::remove_all(home);
   return 0;
 }

@@ -8,16 +8,23 @@ namespace varnu::shell::json_read {
 
 std::string describe(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::string: return "string " + value.dump();
+    case Json::value_t::string:
+      return "string " + value.dump();
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return fmt::format("integer `{}`", value.dump());
-    case Json::value_t::number_float: return fmt::format("floating point `{}`", value.dump());
-    case Json::value_t::boolean: return fmt::format("boolean `{}`", value.dump());
+    case Json::value_t::number_unsigned:
+      return fmt::format("integer `{}`", value.dump());
+    case Json::value_t::number_float:
+      return fmt::format("floating point `{}`", value.dump());
+    case Json::value_t::boolean:
+      return fmt::format("boolean `{}`", value.dump());
     case Json::value_t::null:
-    case Json::value_t::discarded: return "null";
+    case Json::value_t::discarded:
+      return "null";
     case Json::value_t::array:
-    case Json::value_t::binary: return "sequence";
-    case Json::value_t::object: return "map";
+    case Json::value_t::binary:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
   }
   return "null";
 }
@@ -30,7 +37,9 @@ std::string invalid_length(std::size_t length, std::string_view expected) {
   return fmt::format("invalid length {}, expected {}", length, expected);
 }
 
-std::string missing_field(std::string_view name) { return fmt::format("missing field `{}`", name); }
+std::string missing_field(std::string_view name) {
+  return fmt::format("missing field `{}`", name);
+}
 
 std::expected<std::string, std::string> string(const Json& value) {
   if (!value.is_string()) return std::unexpected(invalid_type(value, "a string"));

@@ -84,6 +84,8 @@ std::unique_ptr<Plugin> make_registered_only(std::string key) {
   return std::make_unique<UnsupportedPlugin>(std::move(key));
 }
 
-std::unique_ptr<Plugin> make_global_shortcut() { return make_registered_only("global-shortcut"); }
+std::unique_ptr<Plugin> make_global_shortcut() {
+  return make_registered_only("global-shortcut");
+}
 
 }  // namespace varnu::shell::plugins

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <system_error>
@@ -39,26 +40,31 @@ bool is_empty_or_absent(const std::filesystem::path& dest) {
   return std::filesystem::is_directory(dest, ec) && std::filesystem::is_empty(dest, ec) && !ec;
 }
 
+struct Prepared {
+  ClonedRepository repository;
+  Remote remote;
+};
+
 // Step 1: the repository with its working tree and the remote "origin".
-std::expected<void, std::string> prepare(std::string_view url, const std::filesystem::path& dest,
-                                         ClonedRepository& cloned, git_repository*& repository,
-                                         Remote& remote) {
+std::expected<Prepared, std::string> prepare(std::string_view url,
+                                             const std::filesystem::path& dest) {
   if (!is_empty_or_absent(dest)) {
     return std::unexpected("'" + display_path(dest) + "' exists and is not an empty directory");
   }
-  git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
+  git_repository_init_options options;
+  git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
   options.flags = GIT_REPOSITORY_INIT_MKPATH | GIT_REPOSITORY_INIT_NO_REINIT;
-  if (git_repository_init_ext(&repository, dest.c_str(), &options) != 0) {
+  git_repository* created = nullptr;
+  if (git_repository_init_ext(&created, dest.c_str(), &options) != 0) {
     return std::unexpected(engine_error_text());
   }
-  cloned = ClonedRepository(repository);
+  ClonedRepository repository(created);
   const std::string url_text(url);
-  git_remote* created = nullptr;
-  if (git_remote_create(&created, repository, "origin", url_text.c_str()) != 0) {
+  git_remote* remote = nullptr;
+  if (git_remote_create(&remote, repository.get(), "origin", url_text.c_str()) != 0) {
     return std::unexpected(engine_error_text());
   }
-  remote.reset(created);
-  return {};
+  return Prepared{std::move(repository), Remote(remote)};
 }
 
 // Points HEAD at the local branch of the remote's default branch, or detaches it at the remote's
@@ -113,17 +119,66 @@ std::expected<bool, std::string> adopt_remote_head(git_repository* repository, g
 
 // Step 2: every branch and tag of the remote, then HEAD as the remote has it.
 std::expected<bool, std::string> fetch(git_repository* repository, git_remote* remote) {
-  git_fetch_options options = GIT_FETCH_OPTIONS_INIT;
+  git_fetch_options options;
+  git_fetch_options_init(&options, GIT_FETCH_OPTIONS_VERSION);
   if (git_remote_fetch(remote, nullptr, &options, nullptr) != 0) {
     return std::unexpected(engine_error_text());
   }
   return adopt_remote_head(repository, remote);
 }
 
+bool path_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+// Whether an attributes file outside the repository could apply to it: the one the user's
+// configuration names, the user's default one, or the system's.
+bool outside_attributes_exist(git_config* config) {
+  Buffer named;
+  if (git_config_get_path(&named.buf, config, "core.attributesFile") == 0) return true;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
+    if (path_exists(std::filesystem::path(xdg) / "git" / "attributes")) return true;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+    if (path_exists(std::filesystem::path(home) / ".config" / "git" / "attributes")) return true;
+  }
+  return path_exists("/etc/gitattributes");
+}
+
+int find_attributes_file(const char* /*root*/, const git_tree_entry* entry, void* found) {
+  if (std::strcmp(git_tree_entry_name(entry), ".gitattributes") != 0) return 0;
+  *static_cast<bool*>(found) = true;
+  return -1;  // stops the walk
+}
+
+// The checkout filters (line endings and ident) act only through attributes or core.autocrlf.
+// Where neither can apply, loading them costs an attribute lookup per file, about a quarter of a
+// large checkout, and changes no byte.
+bool filters_may_apply(git_repository* repository) {
+  git_config* config = nullptr;
+  if (git_repository_config_snapshot(&config, repository) != 0) return true;
+  int autocrlf = 0;
+  const bool converts = git_config_get_bool(&autocrlf, config, "core.autocrlf") == 0 && autocrlf;
+  const bool outside = outside_attributes_exist(config);
+  git_config_free(config);
+  if (converts || outside ||
+      path_exists(git_repository_path(repository) + std::string("info/attributes"))) {
+    return true;
+  }
+  git_object* tree = nullptr;
+  if (git_revparse_single(&tree, repository, "HEAD^{tree}") != 0) return true;
+  bool found = false;
+  git_tree_walk(reinterpret_cast<git_tree*>(tree), GIT_TREEWALK_PRE, find_attributes_file, &found);
+  git_object_free(tree);
+  return found;
+}
+
 // Step 3: the working tree of HEAD into the (empty) folder.
 std::expected<void, std::string> checkout(git_repository* repository) {
-  git_checkout_options options = GIT_CHECKOUT_OPTIONS_INIT;
+  git_checkout_options options;
+  git_checkout_options_init(&options, GIT_CHECKOUT_OPTIONS_VERSION);
   options.checkout_strategy = GIT_CHECKOUT_SAFE | GIT_CHECKOUT_RECREATE_MISSING;
+  options.disable_filters = filters_may_apply(repository) ? 0 : 1;
   if (git_checkout_head(repository, &options) != 0) return std::unexpected(engine_error_text());
   return {};
 }
@@ -149,15 +204,14 @@ std::string ClonedRepository::describe() const {
 std::expected<ClonedRepository, std::string> clone_repository(std::string_view url,
                                                               const std::filesystem::path& dest) {
   engine_init();
-  ClonedRepository cloned(nullptr);
-  git_repository* repository = nullptr;
-  Remote remote;
-  if (auto prepared = prepare(url, dest, cloned, repository, remote); !prepared) {
+  auto prepared = prepare(url, dest);
+  if (!prepared) {
     std::string text = "Failed to prepare fetch: " + without_userinfo_of(url, prepared.error());
     log::error(kTarget, "{}", text);
     return std::unexpected(std::move(text));
   }
-  auto fetched = fetch(repository, remote.get());
+  git_repository* repository = prepared->repository.get();
+  auto fetched = fetch(repository, prepared->remote.get());
   if (!fetched) {
     return std::unexpected("Failed to fetch and checkout: " +
                            without_userinfo_of(url, fetched.error()));
@@ -168,7 +222,7 @@ std::expected<ClonedRepository, std::string> clone_repository(std::string_view u
                              without_userinfo_of(url, checked_out.error()));
     }
   }
-  return cloned;
+  return std::move(prepared->repository);
 }
 
 std::expected<ClonedRepository, std::string> clone_in_background(
@@ -186,7 +240,7 @@ std::expected<ClonedRepository, std::string> clone_in_background(
 
 std::expected<std::filesystem::path, CommandError> create_clone_folder(
     const std::filesystem::path& app_dir, std::string_view log_target) {
-  const auto folder = app_dir / new_folder_name();
+  auto folder = app_dir / new_folder_name();
   // One folder only: the workspace must exist already, and a folder that exists is a failure.
   if (::mkdir(folder.c_str(), 0777) != 0) {
     log::error(log_target, "Failed to create project directory: {}", std::strerror(errno));

@@ -20,6 +20,7 @@ namespace varnu::git {
 class ClonedRepository {
  public:
   explicit ClonedRepository(git_repository* repository);
+  git_repository* get() const { return repository_.get(); }
   // Its kind, git folder and working-tree folder, for log lines.
   std::string describe() const;
 

@@ -24,6 +24,6 @@ std::expected<void, CommandError> init_project(shell::Runtime& runtime,
                                                zentrova::model::Runner runner);
 
 // Clones `repo_url` into a new workspace folder on the calling thread.
-std::expected<void, CommandError> ssh_clone(std::string repo_url);
+std::expected<void, CommandError> ssh_clone(std::string_view repo_url);
 
 }  // namespace varnu::git

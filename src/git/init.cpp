@@ -93,7 +93,8 @@ std::string initial_branch() {
 std::expected<void, std::string> init_engine_repository(const std::filesystem::path& folder) {
   engine_init();
   const std::string head = initial_branch();
-  git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
+  git_repository_init_options options;
+  git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
   options.initial_head = head.c_str();
   git_repository* repository = nullptr;
   if (git_repository_init_ext(&repository, folder.c_str(), &options) != 0) {
@@ -138,7 +139,7 @@ std::expected<std::filesystem::path, CommandError> create_repository_folder(
     std::string_view runner, std::string_view log_target) {
   auto app_dir = resolve_app_data_folder(log_target);
   if (!app_dir) return std::unexpected(app_dir.error());
-  const auto folder = *app_dir / new_folder_name();
+  auto folder = *app_dir / new_folder_name();
   const std::string shown = display_path(folder);
   log::debug(log_target, "Generated project_path: {}", shown);
   std::error_code ec;

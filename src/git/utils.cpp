@@ -35,7 +35,7 @@ std::expected<std::filesystem::path, CommandError> create_project_folder(
   log::debug(kUtilsTarget, "Create project: {}", label);
   auto app_dir = resolve_app_data_folder(kUtilsTarget);
   if (!app_dir) return std::unexpected(app_dir.error());
-  const auto folder = *app_dir / new_folder_name();
+  auto folder = *app_dir / new_folder_name();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
@@ -49,7 +49,7 @@ std::expected<std::filesystem::path, CommandError> create_project_folder(
 
 std::string short_name_from_id(std::string_view name) {
   const auto parsed = parse_uuid(name);
-  const UuidBytes bytes = parsed ? *parsed : *parse_uuid(new_uuid_v4());
+  const UuidBytes bytes = parsed ? *parsed : parse_uuid(new_uuid_v4()).value_or(UuidBytes{});
   const std::uint32_t field = static_cast<std::uint32_t>(bytes[0]) << 24 |
                               static_cast<std::uint32_t>(bytes[1]) << 16 |
                               static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];

@@ -21,7 +21,8 @@ std::expected<ArgValue, std::string> widen(std::expected<T, std::string> value) 
 
 // Values handed over by the bridge carry no places, so the display is the description.
 template <typename T>
-std::expected<ArgValue, std::string> from_model(std::expected<T, zentrova::model::json::Error> read) {
+std::expected<ArgValue, std::string> from_model(
+    std::expected<T, zentrova::model::json::Error> read) {
   if (!read) return std::unexpected(read.error().display());
   return ArgValue(std::move(*read));
 }
@@ -59,7 +60,8 @@ std::expected<ArgValue, std::string> runner(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> environment(const shell::Json& value) {
-  if (!value.is_string()) return std::unexpected(json_read::invalid_type(value, "enum Environment"));
+  if (!value.is_string())
+    return std::unexpected(json_read::invalid_type(value, "enum Environment"));
   auto name = value.get<std::string>();
   if (name != "Production" && name != "Dev") {
     return std::unexpected(
@@ -77,7 +79,8 @@ std::expected<ArgValue, std::string> repository(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> project(const shell::Json& value) {
-  return from_model(zentrova::model::read_project(zentrova::model::json::Value::from_nlohmann(value)));
+  return from_model(
+      zentrova::model::read_project(zentrova::model::json::Value::from_nlohmann(value)));
 }
 
 std::expected<ArgValue, std::string> user(const shell::Json& value) {

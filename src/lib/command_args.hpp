@@ -23,16 +23,16 @@ namespace varnu {
 // One read argument. Platform records are read whole by their own readers; the records of the
 // workspace and of Google sign-in stay JSON whose shape (an object, or an array of exactly their
 // fields) was checked, and their handlers read the fields.
-using ArgValue = std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
-                              setting::StoredSetting, zentrova::model::Project,
-                              zentrova::model::User>;
+using ArgValue =
+    std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
+                 setting::StoredSetting, zentrova::model::Project, zentrova::model::User>;
 
 // Reads one value; the error is the JSON reader's reason.
 using ArgReader = std::expected<ArgValue, std::string> (*)(const shell::Json&);
 
 struct ArgSpec {
   std::string_view key;
-  ArgReader read;            // nullptr for an optional text
+  ArgReader read;  // nullptr for an optional text
 };
 
 namespace arg {
@@ -49,8 +49,12 @@ std::expected<ArgValue, std::string> user(const shell::Json& value);
 std::expected<ArgValue, std::string> oauth_redirect(const shell::Json& value);
 }  // namespace arg
 
-inline constexpr ArgSpec text_arg(std::string_view key) { return {key, arg::text}; }
-inline constexpr ArgSpec optional_text_arg(std::string_view key) { return {key, nullptr}; }
+inline constexpr ArgSpec text_arg(std::string_view key) {
+  return {key, arg::text};
+}
+inline constexpr ArgSpec optional_text_arg(std::string_view key) {
+  return {key, nullptr};
+}
 
 class CommandArgs {
  public:
@@ -59,7 +63,7 @@ class CommandArgs {
   const std::string& command() const { return command_; }
   const std::string& text(std::string_view key) const;  // texts and environments
   const std::optional<std::string>& optional_text(std::string_view key) const;
-  std::int32_t int32(std::string_view key) const;       // 32-bit numbers and runners
+  std::int32_t int32(std::string_view key) const;  // 32-bit numbers and runners
   const shell::Json& record(std::string_view key) const;
   const setting::StoredSetting& stored_setting(std::string_view key) const;
   const zentrova::model::Project& project(std::string_view key) const;

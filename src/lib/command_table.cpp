@@ -13,6 +13,8 @@ const ArgSpec kEnv{"env", arg::environment};
 const ArgSpec kAccessToken = text_arg("accessToken");
 
 const std::vector<CommandSpec>& table() {
+  // One entry per command, its arguments in the order they are read.
+  // clang-format off
   static const std::vector<CommandSpec> commands = {
       // Workspace and editor.
       {"open_folder", Mode::Sync, {text_arg("folderPath")},
@@ -96,6 +98,7 @@ const std::vector<CommandSpec>& table() {
        {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}}, not_built},
       {"generate_ssh_key", Mode::Async, {optional_text_arg("id")}, not_built},
   };
+  // clang-format on
   return commands;
 }
 
@@ -105,7 +108,9 @@ Answer not_built(shell::AppHandle& /*app*/, const CommandArgs& args) {
   return std::unexpected(shell::Json(args.command() + " is not built yet"));
 }
 
-std::span<const CommandSpec> command_table() { return table(); }
+std::span<const CommandSpec> command_table() {
+  return table();
+}
 
 const CommandSpec* find_command(std::string_view name) {
   const auto& commands = table();

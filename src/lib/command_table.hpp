@@ -78,8 +78,7 @@ Answer answer(std::expected<T, CommandError> result) {
 
 // A result whose error is already the page's JSON rejection value (a text, for instance).
 template <typename T, typename E>
-  requires(!std::is_same_v<E, CommandError>)
-Answer answer(std::expected<T, E> result) {
+requires(!std::is_same_v<E, CommandError>) Answer answer(std::expected<T, E> result) {
   if (!result) return std::unexpected(shell::Json(std::move(result.error())));
   return to_answer_json(std::move(*result));
 }

@@ -22,6 +22,7 @@ struct PluginCommands {
 // resources, tray, webview, window) plus dragging, and the default or single permissions of
 // clipboard-manager, dialog, fs, global-shortcut, log, notification, opener, os, process and
 // store. Nothing of http, shell or oauth.
+// clang-format off
 const PluginCommands kGranted[] = {
     {"app",
      {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "version",
@@ -73,6 +74,7 @@ const PluginCommands kGranted[] = {
       "is_visible", "monitor_from_point", "outer_position", "outer_size", "primary_monitor",
       "scale_factor", "start_dragging", "theme", "title"}},
 };
+// clang-format on
 
 ResolvedCapability resolve() {
   ResolvedCapability resolved;
@@ -84,12 +86,14 @@ ResolvedCapability resolve() {
       resolved.allowed[fmt::format("plugin:{}|{}", plugin, command)].push_back(std::move(grant));
     }
   }
-  resolved.command_scopes[kWatchScope] = Scope{shell::Json::array({"*", "**/*"}), shell::Json::array()};
+  resolved.command_scopes[kWatchScope] =
+      Scope{shell::Json::array({"*", "**/*"}), shell::Json::array()};
   resolved.global_scopes["fs"] = Scope{};
-  resolved.global_scopes["opener"] = Scope{
-      shell::Json::array({{{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}},
-                          {{"url", "https://*"}}}),
-      shell::Json::array()};
+  resolved.global_scopes["opener"] = Scope{shell::Json::array({{{"url", "mailto:*"}},
+                                                               {{"url", "tel:*"}},
+                                                               {{"url", "http://*"}},
+                                                               {{"url", "https://*"}}}),
+                                           shell::Json::array()};
   return resolved;
 }
 

@@ -14,10 +14,10 @@
 namespace varnu::manifest {
 
 struct Grant {
-  bool local = true;                         // the context: pages served from the app origin
-  std::vector<std::string> windows;          // window label patterns
-  std::vector<std::string> webviews;         // web-view label patterns
-  std::optional<int> command_scope;          // number in ResolvedCapability::command_scopes
+  bool local = true;                  // the context: pages served from the app origin
+  std::vector<std::string> windows;   // window label patterns
+  std::vector<std::string> webviews;  // web-view label patterns
+  std::optional<int> command_scope;   // number in ResolvedCapability::command_scopes
 };
 
 struct Scope {
@@ -29,8 +29,8 @@ struct ResolvedCapability {
   std::map<std::string, std::vector<Grant>> allowed;  // "plugin:<key>|<command>" -> grants
   std::map<std::string, std::vector<Grant>> denied;
   std::map<int, Scope> command_scopes;
-  std::map<std::string, Scope> global_scopes;         // by plugin key
-  bool has_app_manifest = false;  // the program's own commands pass without a check
+  std::map<std::string, Scope> global_scopes;  // by plugin key
+  bool has_app_manifest = false;               // the program's own commands pass without a check
 };
 
 const ResolvedCapability& resolved_capability();

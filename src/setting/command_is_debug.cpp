@@ -2,6 +2,8 @@
 
 namespace varnu::setting {
 
-bool command_is_debug() { return false; }
+bool command_is_debug() {
+  return false;
+}
 
 }  // namespace varnu::setting

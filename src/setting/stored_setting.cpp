@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "varnu/shell/json_read.hpp"
 #include "src/lib/uuid.hpp"
+#include "varnu/shell/json_read.hpp"
 #include "zentrova/model/debug_text.hpp"
 
 namespace varnu::setting {
@@ -18,7 +18,8 @@ std::expected<StoredSetting, std::string> from_fields(const nlohmann::ordered_js
   if (id == nullptr) return std::unexpected(shell::json_read::missing_field("id"));
   auto id_text = shell::json_read::string(*id);
   if (!id_text) return std::unexpected(id_text.error());
-  if (haptic_feedback == nullptr) return std::unexpected(shell::json_read::missing_field("haptic_feedback"));
+  if (haptic_feedback == nullptr)
+    return std::unexpected(shell::json_read::missing_field("haptic_feedback"));
   auto flag = shell::json_read::boolean(*haptic_feedback);
   if (!flag) return std::unexpected(flag.error());
   auto key = shell::json_read::optional_string(ssh_key);
@@ -33,7 +34,9 @@ const nlohmann::ordered_json* member(const nlohmann::ordered_json& object, const
 
 }  // namespace
 
-StoredSetting new_stored_setting() { return StoredSetting{new_uuid_v4(), true, std::nullopt}; }
+StoredSetting new_stored_setting() {
+  return StoredSetting{new_uuid_v4(), true, std::nullopt};
+}
 
 std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::ordered_json& value) {
   if (value.is_object()) {
@@ -42,11 +45,12 @@ std::expected<StoredSetting, std::string> read_stored_setting(const nlohmann::or
   }
   if (value.is_array()) {
     if (value.size() < kFieldCount) {
-      return std::unexpected(
-          shell::json_read::invalid_length(value.size(), fmt::format("{} with 3 elements", kDescription)));
+      return std::unexpected(shell::json_read::invalid_length(
+          value.size(), fmt::format("{} with 3 elements", kDescription)));
     }
     if (value.size() > kFieldCount) {
-      return std::unexpected(shell::json_read::invalid_length(value.size(), "fewer elements in array"));
+      return std::unexpected(
+          shell::json_read::invalid_length(value.size(), "fewer elements in array"));
     }
     return from_fields(&value[0], &value[1], &value[2]);
   }
@@ -63,7 +67,8 @@ nlohmann::ordered_json to_json(const StoredSetting& setting) {
 
 std::string debug_text(const StoredSetting& setting) {
   const std::string key =
-      setting.ssh_key ? fmt::format("Some({})", zentrova::model::quoted_debug(*setting.ssh_key)) : "None";
+      setting.ssh_key ? fmt::format("Some({})", zentrova::model::quoted_debug(*setting.ssh_key))
+                      : "None";
   return fmt::format("StoredSetting {{ id: {}, haptic_feedback: {}, ssh_key: {} }}",
                      zentrova::model::quoted_debug(setting.id), setting.haptic_feedback, key);
 }

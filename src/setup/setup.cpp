@@ -1,7 +1,7 @@
 #include "src/setup/setup.hpp"
 
-#include "zentrova/model/debug_text.hpp"
 #include "varnu/log/log.hpp"
+#include "zentrova/model/debug_text.hpp"
 
 namespace varnu::setup {
 namespace {

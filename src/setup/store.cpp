@@ -1,8 +1,8 @@
+#include "varnu/shell/store.hpp"
 #include "src/git/utils.hpp"
 #include "src/setting/stored_setting.hpp"
 #include "src/setup/setup.hpp"
 #include "varnu/log/log.hpp"
-#include "varnu/shell/store.hpp"
 
 namespace varnu::setup {
 namespace {

@@ -44,7 +44,10 @@ TEST_F(AppProcessTest, ShowsTheMainWindowLogsAndEndsWithZeroWhenTheWindowIsClose
   EXPECT_EQ(window->title, "Varnu");
   EXPECT_EQ(window->width, 800);
   EXPECT_EQ(window->height, 600);
-  EXPECT_TRUE(window->has_icon);
+  // The built-in icon: 32 x 32, the gradient's near-white top row, opaque.
+  EXPECT_EQ(window->icon_width, 32u);
+  EXPECT_EQ(window->icon_height, 32u);
+  EXPECT_EQ(window->icon_top_left & 0xFFFFFFFFu, 0xFFFBFBFBu);
 
   ASSERT_TRUE(request_close(*window));
   const auto code = app->wait(seconds(30));

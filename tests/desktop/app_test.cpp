@@ -33,6 +33,27 @@ TEST(Desktop, ThePageComesFromTheEmbeddedAssetsAndItsModuleScriptRuns) {
   app.screenshot("desktop-app-start");
 }
 
+TEST(Desktop, PagesAreServedUnchangedWithoutAPolicyHeader) {
+  DesktopApp app(varnu_binary());
+  const Json served = app.run_async(R"JS(
+    const done = arguments[arguments.length - 1];
+    (async () => {
+      const page = await fetch("/index.html");
+      const script = await fetch(document.querySelector('script[type="module"]').src);
+      return {
+        policy: page.headers.get("content-security-policy"),
+        page_type: page.headers.get("content-type"),
+        script_type: script.headers.get("content-type"),
+        same: (await page.text()).includes('<div id="root"></div>'),
+      };
+    })().then(done, (error) => done({ error: String(error) }));
+  )JS");
+  EXPECT_EQ(served["policy"], nullptr) << served;
+  EXPECT_EQ(served["page_type"], "text/html") << served;
+  EXPECT_EQ(served["script_type"], "text/javascript") << served;
+  EXPECT_EQ(served["same"], true) << served;
+}
+
 TEST(Desktop, ThePageCallsACppCommandThroughTheBridge) {
   DesktopApp app(varnu_binary());
   const Outcome debug = app.invoke("is_debug");

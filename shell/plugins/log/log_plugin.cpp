@@ -10,7 +10,7 @@
 #include "varnu/log/line_format.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/shell/app.hpp"
-#include "varnu/shell/plugin_args.hpp"
+#include "varnu/shell/args.hpp"
 
 namespace varnu::shell {
 namespace {
@@ -72,22 +72,23 @@ class LogPlugin final : public Plugin {
 
   bool handle(AppHandle& /*app*/, std::string_view command, Invocation& invocation) override {
     if (command != "log") return false;
-    auto level = plugin_arg<int>(invocation, "log", "level");
+    const args::Reader args("log", invocation.args);
+    auto level = args.int32("level");
     if (!level) {
       invocation.reply.reject(level.error());
       return true;
     }
     const auto mapped = page_level(*level);
     if (!mapped) {
-      invocation.reply.reject(invalid_plugin_arg("log", "level", "expected a number from 1 to 5"));
+      invocation.reply.reject(args.failure("level", "expected a number from 1 to 5"));
       return true;
     }
-    auto message = plugin_arg<std::string>(invocation, "log", "message");
+    auto message = args.text("message");
     if (!message) {
       invocation.reply.reject(message.error());
       return true;
     }
-    auto location = optional_plugin_arg<std::string>(invocation, "log", "location");
+    auto location = args.optional_text("location");
     if (!location) {
       invocation.reply.reject(location.error());
       return true;

@@ -87,11 +87,15 @@ class OpenerPlugin : public UnsupportedPlugin {
 
 bool url_in_scope(std::string_view url, const Scopes& scopes) {
   const std::string text = with_lower_scheme(url);
-  const bool allowed = any_matches(text, scopes.command_allow) || any_matches(text, scopes.global_allow);
-  const bool denied = any_matches(text, scopes.command_deny) || any_matches(text, scopes.global_deny);
+  const bool allowed =
+      any_matches(text, scopes.command_allow) || any_matches(text, scopes.global_allow);
+  const bool denied =
+      any_matches(text, scopes.command_deny) || any_matches(text, scopes.global_deny);
   return allowed && !denied;
 }
 
-std::unique_ptr<Plugin> make_opener() { return std::make_unique<OpenerPlugin>(); }
+std::unique_ptr<Plugin> make_opener() {
+  return std::make_unique<OpenerPlugin>();
+}
 
 }  // namespace varnu::shell::plugins

@@ -20,7 +20,7 @@ std::string system_error(std::string_view what, const std::filesystem::path& pat
 // Closes the descriptor and removes the temporary file unless the rename took it over.
 class TempFile {
  public:
-  explicit TempFile(std::filesystem::path target) {
+  explicit TempFile(const std::filesystem::path& target) {
     name_ = target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX");
     std::vector<char> pattern(name_.native().begin(), name_.native().end());
     pattern.push_back('\0');
@@ -85,9 +85,12 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
                                                        std::string_view bytes) {
   if (auto folder = create_private_directories(path.parent_path()); !folder) return folder;
   TempFile temp(path);
-  if (temp.fd() < 0) return std::unexpected(system_error("cannot create a file in", path.parent_path(), errno));
-  if (!write_all(temp.fd(), bytes)) return std::unexpected(system_error("cannot write", temp.name(), errno));
-  if (::fsync(temp.fd()) != 0) return std::unexpected(system_error("cannot sync", temp.name(), errno));
+  if (temp.fd() < 0)
+    return std::unexpected(system_error("cannot create a file in", path.parent_path(), errno));
+  if (!write_all(temp.fd(), bytes))
+    return std::unexpected(system_error("cannot write", temp.name(), errno));
+  if (::fsync(temp.fd()) != 0)
+    return std::unexpected(system_error("cannot sync", temp.name(), errno));
   if (temp.close() != 0) return std::unexpected(system_error("cannot close", temp.name(), errno));
   if (::rename(temp.name().c_str(), path.c_str()) != 0) {
     return std::unexpected(system_error("cannot replace", path, errno));

@@ -18,7 +18,7 @@ bool lies_inside(const std::filesystem::path& path, const std::filesystem::path&
 std::expected<std::filesystem::path, std::string> confine(const std::filesystem::path& data_dir,
                                                           const std::filesystem::path& path) {
   const auto folder = (data_dir / "").lexically_normal().parent_path();
-  const auto resolved = (path.is_absolute() ? path : folder / path).lexically_normal();
+  auto resolved = (path.is_absolute() ? path : folder / path).lexically_normal();
   std::error_code error;
   const auto real_folder = std::filesystem::weakly_canonical(folder, error);
   const auto real_path = error ? resolved : std::filesystem::weakly_canonical(resolved, error);

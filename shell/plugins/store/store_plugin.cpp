@@ -155,10 +155,13 @@ class StorePlugin : public Plugin {
            if (!key) return std::unexpected(key.error());
            return store.erase(*key);
          }},
-        {"clear", [](Store& store, const args::Reader&) -> Answer { return store.clear(), Json(nullptr); }},
+        {"clear",
+         [](Store& store, const args::Reader&) -> Answer { return store.clear(), Json(nullptr); }},
         // No store declares defaults, so a reset empties it like clear.
-        {"reset", [](Store& store, const args::Reader&) -> Answer { return store.clear(), Json(nullptr); }},
-        {"keys", [](Store& store, const args::Reader&) -> Answer { return string_list(store.keys()); }},
+        {"reset",
+         [](Store& store, const args::Reader&) -> Answer { return store.clear(), Json(nullptr); }},
+        {"keys",
+         [](Store& store, const args::Reader&) -> Answer { return string_list(store.keys()); }},
         {"values",
          [](Store& store, const args::Reader&) -> Answer { return Json(store.values()); }},
         {"entries",
@@ -168,7 +171,8 @@ class StorePlugin : public Plugin {
            return list;
          }},
         {"length", [](Store& store, const args::Reader&) -> Answer { return store.length(); }},
-        {"reload", [](Store& store, const args::Reader&) -> Answer { return store.reload(), Json(nullptr); }},
+        {"reload",
+         [](Store& store, const args::Reader&) -> Answer { return store.reload(), Json(nullptr); }},
         {"save",
          [](Store& store, const args::Reader&) -> Answer {
            auto saved = store.save();

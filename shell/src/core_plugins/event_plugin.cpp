@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "varnu/shell/app.hpp"
-#include "varnu/shell/plugin_args.hpp"
+#include "varnu/shell/args.hpp"
 
 namespace varnu::shell {
 namespace {
@@ -17,12 +17,11 @@ bool is_event_name(std::string_view name) {
   });
 }
 
-std::expected<std::string, std::string> event_arg(const Invocation& invocation,
-                                                  std::string_view command) {
-  auto event = plugin_arg<std::string>(invocation, command, "event");
+std::expected<std::string, std::string> event_arg(const args::Reader& args) {
+  auto event = args.text("event");
   if (event && !is_event_name(*event)) {
-    return std::unexpected(invalid_plugin_arg(
-        command, "event", "event names may only hold letters, digits, '-', '/', ':' and '_'"));
+    return std::unexpected(
+        args.failure("event", "event names may only hold letters, digits, '-', '/', ':' and '_'"));
   }
   return event;
 }
@@ -43,27 +42,30 @@ bool EventPlugin::handle(AppHandle& app, std::string_view command, Invocation& i
 }
 
 void EventPlugin::listen(Invocation& invocation) {
-  auto event = event_arg(invocation, "listen");
+  const args::Reader args("listen", invocation.args);
+  auto event = event_arg(args);
   if (!event) return invocation.reply.reject(event.error());
-  auto handler = plugin_arg<std::uint32_t>(invocation, "listen", "handler");
+  auto handler = args.uint32("handler");
   if (!handler) return invocation.reply.reject(handler.error());
   invocation.reply.resolve(listeners_.listen(*event, invocation.webview_label, *handler));
 }
 
 void EventPlugin::unlisten(Invocation& invocation) {
-  auto event = event_arg(invocation, "unlisten");
+  const args::Reader args("unlisten", invocation.args);
+  auto event = event_arg(args);
   if (!event) return invocation.reply.reject(event.error());
-  auto event_id = plugin_arg<std::uint32_t>(invocation, "unlisten", "eventId");
+  auto event_id = args.uint32("eventId");
   if (!event_id) return invocation.reply.reject(event_id.error());
   listeners_.unlisten(*event, *event_id);
   invocation.reply.resolve(nullptr);
 }
 
 void EventPlugin::emit(AppHandle& app, Invocation& invocation) {
-  auto event = event_arg(invocation, "emit");
+  const args::Reader args("emit", invocation.args);
+  auto event = event_arg(args);
   if (!event) return invocation.reply.reject(event.error());
-  const auto payload = invocation.args.find("payload");
-  app.emit(*event, payload == invocation.args.end() ? Json(nullptr) : *payload);
+  const Json* payload = args.find("payload");
+  app.emit(*event, payload == nullptr ? Json(nullptr) : *payload);
   invocation.reply.resolve(nullptr);
 }
 

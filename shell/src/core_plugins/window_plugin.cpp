@@ -1,7 +1,7 @@
 #include "core_plugins/window_plugin.hpp"
 
 #include "varnu/shell/app.hpp"
-#include "varnu/shell/plugin_args.hpp"
+#include "varnu/shell/args.hpp"
 
 namespace varnu::shell {
 
@@ -12,7 +12,7 @@ bool WindowPlugin::handle(AppHandle& app, std::string_view command, Invocation& 
   if (command == "internal_toggle_maximize") action = &Desktop::toggle_maximize;
   if (action == nullptr) return UnsupportedPlugin::handle(app, command, invocation);
 
-  auto label = optional_plugin_arg<std::string>(invocation, command, "label");
+  auto label = args::Reader(command, invocation.args).optional_text("label");
   if (!label) {
     invocation.reply.reject(label.error());
     return true;

@@ -43,8 +43,7 @@ TEST_F(StorePluginTest, PageReadsAndWritesTheStoreTheBackEndUses) {
   back_end->set("setting", {{"id", "x"}});
   const Json second = load(".setting.dat");
   EXPECT_NE(second, rid) << "every load gives a fresh resource id";
-  EXPECT_EQ(ok("get", {{"rid", second}, {"key", "setting"}}),
-            Json::array({{{"id", "x"}}, true}));
+  EXPECT_EQ(ok("get", {{"rid", second}, {"key", "setting"}}), Json::array({{{"id", "x"}}, true}));
 
   app.exit();  // one file holds what both sides set
   std::ifstream in(*app.app_data_dir() / ".setting.dat");
@@ -57,9 +56,10 @@ TEST_F(StorePluginTest, TheOtherGrantedCommands) {
   ok("set", {{"rid", rid}, {"key", "a"}, {"value", nullptr}});
   EXPECT_EQ(ok("has", {{"rid", rid}, {"key", "a"}}), true);
   EXPECT_EQ(ok("length", {{"rid", rid}}), 2);
-  EXPECT_EQ(ok("keys", {{"rid", rid}}), Json::array({"a", "b"}));
-  EXPECT_EQ(ok("values", {{"rid", rid}}), Json::array({nullptr, 2}));
-  EXPECT_EQ(ok("entries", {{"rid", rid}}), Json::parse(R"([["a",null],["b",2]])"));
+  // Keys keep the order in which they were first set.
+  EXPECT_EQ(ok("keys", {{"rid", rid}}), Json::array({"b", "a"}));
+  EXPECT_EQ(ok("values", {{"rid", rid}}), Json::array({2, nullptr}));
+  EXPECT_EQ(ok("entries", {{"rid", rid}}), Json::parse(R"([["b",2],["a",null]])"));
   EXPECT_EQ(ok("delete", {{"rid", rid}, {"key", "a"}}), true);
   EXPECT_EQ(ok("delete", {{"rid", rid}, {"key", "a"}}), false);
   EXPECT_EQ(ok("get_store", {{"path", ".account.dat"}}).is_number(), true);

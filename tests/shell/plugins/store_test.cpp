@@ -82,7 +82,8 @@ TEST_F(StoreTest, ABurstOfChangesIsWrittenOnceAfterTheLastChange) {
 TEST_F(StoreTest, SavesCreateAPrivateFolderAndFile) {
   open_store()->set("k", "v");
   ASSERT_TRUE(wait_for_file());
-  struct stat folder {}, saved {};
+  struct stat folder {
+  }, saved{};
   ASSERT_EQ(::stat(data_dir().c_str(), &folder), 0);
   ASSERT_EQ(::stat(file().c_str(), &saved), 0);
   EXPECT_EQ(folder.st_mode & 0777, 0700u);

@@ -1,6 +1,8 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <tuple>
@@ -16,11 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::LogCapture;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 void write(const fs::path& path, std::string_view content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -195,6 +193,24 @@ TEST_F(FileCommands, WriteFileFailuresAnswerError) {
   }
   EXPECT_FALSE(fs::exists(repo / "no-such-folder"));
   EXPECT_TRUE(fs::is_fifo(repo / "pipe"));
+}
+
+// A write that fails part way (here: the file size limit) leaves the saved content whole.
+TEST_F(FileCommands, AFailedWriteKeepsTheOldContent) {
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string answer = write_file(at(repo / "a.txt"), std::string(4096, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(answer, "ERROR");
+  EXPECT_EQ(read_file(repo / "a.txt"), "hello");
+  for (const auto& entry : fs::directory_iterator(repo)) {
+    EXPECT_EQ(entry.path().filename().string().find(".varnu-"), std::string::npos);
+  }
 }
 
 TEST_F(FileCommands, RemoveFileRemovesFilesAndLinksOnly) {

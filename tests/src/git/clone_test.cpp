@@ -18,6 +18,7 @@
 #include "src/git/commands.hpp"
 #include "src/git/engine.hpp"
 #include "src/git/url_text.hpp"
+#include "src/git/utils.hpp"
 #include "workspace_fixture.hpp"
 
 extern char** environ;
@@ -27,11 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::LogCapture;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 std::vector<fs::path> folders_in(const fs::path& dir) {
   std::vector<fs::path> folders;
@@ -187,6 +184,32 @@ TEST_F(CloneTest, GitCloneNeedsAnExistingWorkspace) {
                      "Failed to create project directory: No such file or directory"));
 }
 
+// Line-ending conversion still happens wherever attributes or the user's configuration ask for it.
+TEST_F(CloneTest, CheckoutFiltersApplyWhereAttributesOrConfigurationAskForThem) {
+  git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, GIT_CONFIG_LEVEL_GLOBAL, home().home().c_str());
+  git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, GIT_CONFIG_LEVEL_XDG,
+                   (home().config_home() / "git").c_str());
+  test::make_bare_repository(fixtures / "attributes.git",
+                             {{".gitattributes", "*.txt eol=crlf\n"}, {"a.txt", "one\ntwo\n"}});
+  test::make_bare_repository(fixtures / "plain.git", {{"a.txt", "one\ntwo\n"}});
+  const fs::path ws = make_workspace();
+  const auto clone_a_txt = [&](const std::string& name) {
+    const fs::path dest = ws / new_folder_name();
+    EXPECT_TRUE(clone_repository("file://" + (fixtures / name).string(), dest).has_value());
+    return read_file(dest / "a.txt");
+  };
+  EXPECT_EQ(clone_a_txt("attributes.git"), "one\r\ntwo\r\n");
+  EXPECT_EQ(clone_a_txt("plain.git"), "one\ntwo\n");
+
+  fs::create_directories(home().config_home() / "git");
+  std::ofstream(home().config_home() / "git" / "attributes") << "*.txt eol=crlf\n";
+  EXPECT_EQ(clone_a_txt("plain.git"), "one\r\ntwo\r\n");
+  fs::remove(home().config_home() / "git" / "attributes");
+
+  std::ofstream(home().home() / ".gitconfig") << "[core]\n\tautocrlf = true\n";
+  EXPECT_EQ(clone_a_txt("plain.git"), "one\r\ntwo\r\n");
+}
+
 // A pool that drops its work unrun, as a runtime shutting down would.
 class DroppingRuntime : public shell::Runtime {
  public:
@@ -230,13 +253,9 @@ class GitDaemon {
     port_ = free_port();
     const std::string base_arg = "--base-path=" + base.string();
     const std::string port_arg = "--port=" + std::to_string(port_);
-    std::vector<std::string> args = {"git",         "daemon",     "--export-all",
-                                     "--reuseaddr", base_arg,     "--listen=127.0.0.1",
-                                     port_arg,      base.string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "git", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    pid_ = test::spawn_program({"git", "daemon", "--export-all", "--reuseaddr", base_arg,
+                                "--listen=127.0.0.1", port_arg, base.string()},
+                               base);
     wait_until_listening();
   }
   ~GitDaemon() {
@@ -253,9 +272,11 @@ class GitDaemon {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "no free port";
+    }
     ::close(fd);
     return ntohs(address.sin_port);
   }

@@ -16,11 +16,7 @@ namespace varnu::git {
 namespace {
 
 using test::LogCapture;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 struct RepositoryState {
   std::string head;  // the branch HEAD names
@@ -182,7 +178,8 @@ TEST_F(InitTest, CreateProjectMakesANodeProjectOrAnswersError) {
   std::filesystem::remove_all(workspace());
   std::ofstream(workspace()) << "a file where the workspace should be";
   EXPECT_EQ(editor::create_project(), "ERROR");
-  EXPECT_FALSE(git_init("Ruby").has_value());
+  EXPECT_EQ(git_init("Ruby").error(), CommandError::failed_to_create_directory(
+                                          "Failed to create directory: Not a directory"));
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ TEST(RepositoryRecord, WritesItsKeysInDeclarationOrder) {
 
 TEST(RepositoryRecord, ReadsWhatItWrites) {
   const Repository repository{true, "", "n", "/p", Runner::NodeJs};
-  EXPECT_EQ(repository_from_json(nlohmann::ordered_json(repository)),
-            repository);
+  EXPECT_EQ(repository_from_json(nlohmann::ordered_json(repository)), repository);
 }
 
 TEST(RepositoryRecord, ReaderTable) {

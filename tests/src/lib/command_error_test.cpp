@@ -15,15 +15,19 @@ TEST(CommandError, EachVariantHasItsJsonValueAndDisplayText) {
   const std::vector<Case> cases = {
       {CommandError::failed_to_get_app_data_dir(), "FailedToGetAppDataDir",
        "Failed to get app data directory"},
-      {CommandError::failed_to_create_directory("Failed"), {{"FailedToCreateDirectory", "Failed"}},
+      {CommandError::failed_to_create_directory("Failed"),
+       {{"FailedToCreateDirectory", "Failed"}},
        "Failed to create directory: Failed"},
       {CommandError::git_error("Cannot construct git repo."),
-       {{"GitError", "Cannot construct git repo."}}, "GitError: Cannot construct git repo."},
+       {{"GitError", "Cannot construct git repo."}},
+       "GitError: Cannot construct git repo."},
       {CommandError::invalid_runner(), "InvalidRunner", "Invalid runner"},
       {CommandError::ssh_error("Failed to write public key: x"),
-       {{"SshError", "Failed to write public key: x"}}, "SSH Error: Failed to write public key: x"},
+       {{"SshError", "Failed to write public key: x"}},
+       "SSH Error: Failed to write public key: x"},
       {CommandError::failed_to_get_store("Setting not found"),
-       {{"FailedToGetStore", "Setting not found"}}, "Failed to get store: Setting not found"},
+       {{"FailedToGetStore", "Setting not found"}},
+       "Failed to get store: Setting not found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.display);

@@ -98,9 +98,12 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
        invalid("runner", "init_project", "invalid value: integer `256`, expected u8")},
       {"init_project", R"({"runner":"NodeJs"})", false,
        invalid("runner", "init_project", R"(invalid type: string "NodeJs", expected u8)")},
-      {"init_project", R"({"runner":2})", false,
-       {{"GitError", "GitError: Failed to fetch and checkout: failed to resolve path "
-                     "'/nonexistent/swift.git': No such file or directory"}}},
+      {"init_project",
+       R"({"runner":2})",
+       false,
+       {{"GitError",
+         "GitError: Failed to fetch and checkout: failed to resolve path "
+         "'/nonexistent/swift.git': No such file or directory"}}},
       {"git_init", R"({"runner":0})", false,
        invalid("runner", "git_init", "invalid type: integer `0`, expected a string")},
       // The optional identifier.
@@ -127,7 +130,8 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
       {"is_deployable", R"({"repo":[false,"1","n","/p",0]})", false,
        not_built_text("is_deployable")},
       {"deploy_project",
-       R"({"env":"Dev","accessToken":"t","project":)" + project.dump() + R"(,"user":[1,"e","2024-01-01T00:00:00Z","2024-01-01T00:00:00Z"]})",
+       R"({"env":"Dev","accessToken":"t","project":)" + project.dump() +
+           R"(,"user":[1,"e","2024-01-01T00:00:00Z","2024-01-01T00:00:00Z"]})",
        false, not_built_text("deploy_project")},
       {"get_token", R"({"oauthRedirect":{"code":"c","scope":"s","authuser":0,"prompt":"p"}})",
        false, not_built_text("get_token")},
@@ -186,8 +190,7 @@ TEST_F(DispatchCommand, TableHoldsTheThirtyFourCommandsTenOfThemSynchronous) {
   EXPECT_EQ(command_table().size(), 34u);
   EXPECT_EQ(sync, (std::set<std::string>{"open_folder", "get_file_content", "write_file",
                                          "create_project", "remove_folder", "remove_file",
-                                         "git_init", "get_setting", "update_setting",
-                                         "is_debug"}));
+                                         "git_init", "get_setting", "update_setting", "is_debug"}));
 }
 
 // Keeps spawned tasks until the test runs them, so it can see what the dispatcher did first.

@@ -35,12 +35,25 @@ TEST(Capability, GrantsTheOneHundredFiftyNineCommandKeys) {
     EXPECT_TRUE(grants[0].local);
     EXPECT_EQ(grants[0].command_scope.has_value(), key == "plugin:fs|watch") << key;
   }
-  EXPECT_EQ(per_plugin, (std::map<std::string, int>{
-                            {"app", 7}, {"clipboard-manager", 1}, {"dialog", 5}, {"event", 4},
-                            {"fs", 17}, {"global-shortcut", 5}, {"image", 5}, {"log", 1},
-                            {"menu", 22}, {"notification", 16}, {"opener", 2}, {"os", 7},
-                            {"path", 8}, {"process", 2}, {"resources", 1}, {"store", 14},
-                            {"tray", 11}, {"webview", 4}, {"window", 27}}));
+  EXPECT_EQ(per_plugin, (std::map<std::string, int>{{"app", 7},
+                                                    {"clipboard-manager", 1},
+                                                    {"dialog", 5},
+                                                    {"event", 4},
+                                                    {"fs", 17},
+                                                    {"global-shortcut", 5},
+                                                    {"image", 5},
+                                                    {"log", 1},
+                                                    {"menu", 22},
+                                                    {"notification", 16},
+                                                    {"opener", 2},
+                                                    {"os", 7},
+                                                    {"path", 8},
+                                                    {"process", 2},
+                                                    {"resources", 1},
+                                                    {"store", 14},
+                                                    {"tray", 11},
+                                                    {"webview", 4},
+                                                    {"window", 27}}));
 }
 
 TEST(Capability, AdmitsGrantedCommandsWithTheirScopes) {
@@ -70,7 +83,8 @@ TEST(Capability, AdmitsGrantedCommandsWithTheirScopes) {
   const auto open_url = authority->admit(call("plugin:opener|open_url"));
   ASSERT_TRUE(open_url);
   EXPECT_EQ(open_url->global_allow,
-            Json::parse(R"([{"url":"mailto:*"},{"url":"tel:*"},{"url":"http://*"},{"url":"https://*"}])"));
+            Json::parse(
+                R"([{"url":"mailto:*"},{"url":"tel:*"},{"url":"http://*"},{"url":"https://*"}])"));
 }
 
 TEST(Capability, RefusesWithOneTextNamingTheCommand) {
@@ -81,18 +95,22 @@ TEST(Capability, RefusesWithOneTextNamingTheCommand) {
     bool local = true;
   };
   const std::vector<Refused> refused = {
-      {"plugin:http|fetch"},          {"plugin:shell|open"},
-      {"plugin:window|minimize"},     {"plugin:window|close"},
-      {"plugin:window|start_resize_dragging"}, {"plugin:oauth|start"},
-      {"plugin:store|get", "other"},  {"plugin:store|get", "main", false},
-      {"plugin:store|Get"},           {"plugin:store|get "},
+      {"plugin:http|fetch"},
+      {"plugin:shell|open"},
+      {"plugin:window|minimize"},
+      {"plugin:window|close"},
+      {"plugin:window|start_resize_dragging"},
+      {"plugin:oauth|start"},
+      {"plugin:store|get", "other"},
+      {"plugin:store|get", "main", false},
+      {"plugin:store|Get"},
+      {"plugin:store|get "},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.command + " " + r.window);
     const auto admitted = authority->admit(call(r.command, r.window, r.local));
     ASSERT_FALSE(admitted);
-    EXPECT_EQ(admitted.error(),
-              "Command " + r.command + " not allowed by the access control list");
+    EXPECT_EQ(admitted.error(), "Command " + r.command + " not allowed by the access control list");
   }
 }
 
@@ -145,7 +163,8 @@ TEST_F(PluginCalls, OpenerOpensOnlyWebMailAndPhoneAddresses) {
 }
 
 TEST_F(PluginCalls, ClipboardWriteText) {
-  EXPECT_TRUE(invoke("plugin:clipboard-manager|write_text", {{"text", "ssh-ed25519 AAAA e1@x\n"}}).ok);
+  EXPECT_TRUE(
+      invoke("plugin:clipboard-manager|write_text", {{"text", "ssh-ed25519 AAAA e1@x\n"}}).ok);
   EXPECT_EQ(app.recorded().clipboard, std::vector<std::string>{"ssh-ed25519 AAAA e1@x\n"});
   const auto missing = invoke("plugin:clipboard-manager|write_text", Json::object());
   EXPECT_EQ(missing.value,
@@ -154,9 +173,9 @@ TEST_F(PluginCalls, ClipboardWriteText) {
 }
 
 TEST_F(PluginCalls, GrantedCommandsOfPluginsThePageNeverCallsAreNotSupported) {
-  for (const auto* command : {"plugin:dialog|message", "plugin:fs|read_file",
-                              "plugin:process|exit", "plugin:notification|notify",
-                              "plugin:opener|reveal_item_in_dir", "plugin:os|platform"}) {
+  for (const auto* command :
+       {"plugin:dialog|message", "plugin:fs|read_file", "plugin:process|exit",
+        "plugin:notification|notify", "plugin:opener|reveal_item_in_dir", "plugin:os|platform"}) {
     SCOPED_TRACE(command);
     const auto answer = invoke(command, Json::object());
     EXPECT_FALSE(answer.ok);

@@ -37,8 +37,9 @@ TEST_F(SettingsCommands, GetSettingAnswersTheStoredRecordWithTheKeyFileText) {
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, (StoredSetting{"id-1", true, "ssh-ed25519 AAAAC3 e1@zentrova\n"}));
   EXPECT_EQ(store().get("setting")->at("ssh_key"), nullptr) << "get_setting never writes";
-  EXPECT_EQ(log.lines(), std::vector<std::string>{
-                             "[varnu_lib::setting::command_get_setting][DEBUG] Checking settings..."});
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{
+                "[varnu_lib::setting::command_get_setting][DEBUG] Checking settings..."});
 }
 
 TEST_F(SettingsCommands, KeyComesOnlyFromTheKeyFile) {
@@ -82,7 +83,9 @@ TEST_F(SettingsCommands, UnknownDataFolder) {
             CommandError::failed_to_get_store("unknown path"));
 }
 
-TEST_F(SettingsCommands, IsDebugIsAlwaysFalse) { EXPECT_FALSE(command_is_debug()); }
+TEST_F(SettingsCommands, IsDebugIsAlwaysFalse) {
+  EXPECT_FALSE(command_is_debug());
+}
 
 }  // namespace
 }  // namespace varnu::setting

@@ -47,8 +47,8 @@ TEST(StoredSetting, ReaderTable) {
        StoredSetting{"i", true, std::nullopt}, ""},
       {"null key", json::parse(R"({"id":"i","haptic_feedback":true,"ssh_key":null})"),
        StoredSetting{"i", true, std::nullopt}, ""},
-      {"array of three", json::parse(R"(["i", true, null])"), StoredSetting{"i", true, std::nullopt},
-       ""},
+      {"array of three", json::parse(R"(["i", true, null])"),
+       StoredSetting{"i", true, std::nullopt}, ""},
       {"array with key", json::parse(R"(["i", false, "k"])"), StoredSetting{"i", false, "k"}, ""},
       {"missing id", json::parse(R"({"haptic_feedback":true})"), std::nullopt,
        "missing field `id`"},
@@ -66,7 +66,8 @@ TEST(StoredSetting, ReaderTable) {
        "invalid length 4, expected fewer elements in array"},
       {"string", "x", std::nullopt, R"(invalid type: string "x", expected struct StoredSetting)"},
       {"null", nullptr, std::nullopt, "invalid type: null, expected struct StoredSetting"},
-      {"number", 1.5, std::nullopt, "invalid type: floating point `1.5`, expected struct StoredSetting"},
+      {"number", 1.5, std::nullopt,
+       "invalid type: floating point `1.5`, expected struct StoredSetting"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "zentrova/model/debug_text.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/shell/plugins.hpp"
 #include "varnu/shell/store.hpp"
 #include "varnu/test/environment.hpp"
 #include "varnu/test/fake_app.hpp"
 #include "varnu/test/log_capture.hpp"
+#include "zentrova/model/debug_text.hpp"
 
 namespace varnu::setup {
 namespace {
@@ -22,7 +22,9 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-std::string quoted(const std::string& text) { return zentrova::model::quoted_debug(text); }
+std::string quoted(const std::string& text) {
+  return zentrova::model::quoted_debug(text);
+}
 
 // One start of the application: a fresh app with the store plugin, the hook run once.
 struct Start {
@@ -81,7 +83,8 @@ TEST_F(SetupHook, FirstStartStoresANewRecordAndSecondStartKeepsIt) {
                                   R"(","haptic_feedback":true,"ssh_key":null}})"));
     EXPECT_EQ(log.lines(), start_lines("No stored setting found. Will generate a new one.", id));
 
-    struct stat folder {}, file {};
+    struct stat folder {
+    }, file{};
     ASSERT_EQ(::stat(data_dir().c_str(), &folder), 0);
     ASSERT_EQ(::stat(store_file().c_str(), &file), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);

@@ -24,8 +24,8 @@ class Reader {
   // The value under `key` read by `read`, which gives the reason of a mismatch.
   template <typename T>
   std::expected<T, std::string> required(
-      std::string_view key, const std::function<std::expected<T, std::string>(const Json&)>& read)
-      const {
+      std::string_view key,
+      const std::function<std::expected<T, std::string>(const Json&)>& read) const {
     const Json* value = find(key);
     if (value == nullptr) return std::unexpected(missing(key));
     auto result = read(*value);

@@ -61,15 +61,27 @@ std::string utf8_property(Display* display, Window window, const char* name) {
   return text;
 }
 
-bool has_property(Display* display, Window window, const char* name) {
-  Atom property = XInternAtom(display, name, True);
-  if (property == None) return false;
-  int count = 0;
-  Atom* atoms = XListProperties(display, window, &count);
-  bool found = false;
-  for (int i = 0; i < count; ++i) found = found || atoms[i] == property;
-  if (atoms != nullptr) XFree(atoms);
-  return found;
+// _NET_WM_ICON holds width, height and then width x height ARGB pixels, for each icon size.
+void read_icon(Display* display, Window window, X11Window& into) {
+  Atom property = XInternAtom(display, "_NET_WM_ICON", True);
+  if (property == None) return;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 3, False, XA_CARDINAL, &type, &format,
+                         &count, &remaining, &data) != Success ||
+      data == nullptr) {
+    return;
+  }
+  if (count == 3 && format == 32) {
+    const auto* values = reinterpret_cast<unsigned long*>(data);
+    into.icon_width = values[0];
+    into.icon_height = values[1];
+    into.icon_top_left = values[2];
+  }
+  XFree(data);
 }
 
 std::optional<X11Window> find_window(Display* display, pid_t pid) {
@@ -87,8 +99,8 @@ std::optional<X11Window> find_window(Display* display, pid_t pid) {
       continue;
     }
     found = X11Window{children[i], utf8_property(display, children[i], "_NET_WM_NAME"),
-                      attributes.width, attributes.height,
-                      has_property(display, children[i], "_NET_WM_ICON")};
+                      attributes.width, attributes.height};
+    read_icon(display, children[i], *found);
   }
   if (children != nullptr) XFree(children);
   return found;

@@ -34,8 +34,14 @@ std::vector<std::string> messages(const LogCapture& logs, std::string_view targe
   return out;
 }
 
-void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -45,8 +51,13 @@ void run_program(const std::vector<std::string>& args, const std::filesystem::pa
   pid_t pid = 0;
   const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : -1;
+}
+
+void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  const pid_t pid = spawn_program(args, cwd);
   int status = 0;
-  if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     ADD_FAILURE() << "command failed: " << args[0] << " " << (args.size() > 1 ? args[1] : "");
     throw std::runtime_error("fixture command failed");

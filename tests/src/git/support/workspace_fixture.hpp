@@ -2,6 +2,8 @@
 // What the workspace tests share: log checks, and git repositories made with the git CLI (tests
 // only; the program itself never starts git).
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +22,12 @@ bool logged(const LogCapture& logs, log::Level level, std::string_view target,
 
 // The messages logged under exactly `target`, in order.
 std::vector<std::string> messages(const LogCapture& logs, std::string_view target);
+
+// The whole content of a file (empty when it cannot be read).
+std::string read_file(const std::filesystem::path& path);
+
+// Starts a program with `args` in `cwd`, its standard output discarded; its process id, or -1.
+pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
 // Runs a program with `args`, in `cwd`; fails the test (and throws) when it does not exit 0.
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);

@@ -15,7 +15,10 @@ struct X11Window {
   std::string title;
   int width = 0;
   int height = 0;
-  bool has_icon = false;
+  // The first icon of _NET_WM_ICON: its size and its top-left pixel as ARGB.
+  unsigned long icon_width = 0;
+  unsigned long icon_height = 0;
+  unsigned long icon_top_left = 0;
 };
 
 // Waits until the process shows a mapped top-level window.
