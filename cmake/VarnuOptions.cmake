@@ -21,9 +21,13 @@ target_compile_options(varnu_warnings INTERFACE
   $<$<BOOL:${VARNU_WERROR}>:-Werror>)
 
 if(VARNU_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+  # No vptr check: WebKit's JavaScriptCore is built without RTTI, and when it drops a shared_ptr
+  # its call lands in the libstdc++ inline code that our executables export; the check then
+  # takes JavaScriptCore's own control blocks for corrupt objects and ends the program (seen when
+  # the page's script context is released while the user types in the editor).
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 
 # Every project target links this to get the warning set.

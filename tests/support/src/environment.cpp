@@ -2,7 +2,35 @@
 
 #include <cstdlib>
 
+extern char** environ;
+
 namespace varnu::test {
+
+std::vector<std::string> environment_with(
+    const std::map<std::string, std::optional<std::string>>& changes) {
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    const auto equals = text.find('=');
+    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) {
+      variables[name] = *value;
+    } else {
+      variables.erase(name);
+    }
+  }
+  std::vector<std::string> result;
+  result.reserve(variables.size());
+  for (const auto& [name, value] : variables) {
+    std::string entry = name;
+    entry += '=';
+    entry += value;
+    result.push_back(std::move(entry));
+  }
+  return result;
+}
 
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
     : name_(std::move(name)) {
@@ -35,8 +63,7 @@ HermeticHome::HermeticHome() {
 
 std::vector<std::string> HermeticHome::child_environment() const {
   return {"HOME=" + home().string(), "XDG_DATA_HOME=" + data_home().string(),
-          "XDG_STATE_HOME=" + state_home().string(),
-          "XDG_CONFIG_HOME=" + config_home().string(),
+          "XDG_STATE_HOME=" + state_home().string(), "XDG_CONFIG_HOME=" + config_home().string(),
           "XDG_CACHE_HOME=" + cache_home().string()};
 }
 

@@ -12,36 +12,10 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "varnu/test/environment.hpp"
 
 namespace varnu::desktop {
 namespace {
-
-std::vector<std::string> child_environment(
-    const std::map<std::string, std::optional<std::string>>& changes) {
-  std::map<std::string, std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text(*entry);
-    const auto equals = text.find('=');
-    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : changes) {
-    if (value) {
-      variables[name] = *value;
-    } else {
-      variables.erase(name);
-    }
-  }
-  std::vector<std::string> result;
-  result.reserve(variables.size());
-  for (const auto& [name, value] : variables) {
-    std::string entry = name;
-    entry += '=';
-    entry += value;
-    result.push_back(std::move(entry));
-  }
-  return result;
-}
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
   std::vector<char*> result;
@@ -61,7 +35,7 @@ int decode(int status) {
 
 ChildProcess::ChildProcess(const ChildOptions& options) {
   std::vector<std::string> argv = options.argv;
-  std::vector<std::string> envp = child_environment(options.env);
+  std::vector<std::string> envp = test::environment_with(options.env);
   auto argv_pointers = pointers(argv);
   auto env_pointers = pointers(envp);
 

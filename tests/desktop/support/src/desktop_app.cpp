@@ -7,6 +7,21 @@
 #include "varnu/desktop/x11_windows.hpp"
 
 namespace varnu::desktop {
+namespace {
+
+// Runs `attempt` until the driver accepts it or the time runs out; the last answer either
+// way.
+WebDriverReply retry(std::chrono::milliseconds limit,
+                     const std::function<WebDriverReply()>& attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    WebDriverReply reply = attempt();
+    if (reply.ok() || std::chrono::steady_clock::now() >= deadline) return reply;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+}  // namespace
 
 std::filesystem::path varnu_binary() {
   return VARNU_BINARY;
@@ -24,14 +39,11 @@ DesktopApp::DesktopApp(const std::filesystem::path& binary, const Prepare& prepa
       std::map<std::string, std::optional<std::string>>{{"VARNU_AUTOMATION", "1"}},
       home_.home() / "webdriver.log");
   session_ = std::make_unique<WebDriverSession>(*server_, binary);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const WebDriverReply ready = session_->execute(
-        "return document.readyState === 'complete' && typeof window.__varnu === 'object';");
-    if (ready.ok() && ready.value == true) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ADD_FAILURE() << "the page of " << binary << " did not finish loading with the bridge";
+  const bool ready =
+      wait_until("return document.readyState === 'complete' && typeof window.__varnu === 'object';",
+                 Json::array(), std::chrono::seconds(30));
+  if (!ready)
+    ADD_FAILURE() << "the page of " << binary << " did not finish loading with the bridge";
 }
 
 DesktopApp::~DesktopApp() = default;
@@ -58,6 +70,46 @@ Json DesktopApp::run_async(const std::string& script, const Json& args) const {
   const WebDriverReply reply = session_->execute_async(script, args);
   EXPECT_TRUE(reply.ok()) << reply.value.dump();
   return reply.value;
+}
+
+void DesktopApp::click(const std::string& xpath) const {
+  const WebDriverReply reply = retry(kPatience, [&] {
+    const auto element = session_->find_element(xpath);
+    return element ? session_->click_element(*element) : WebDriverReply{0, "no such element"};
+  });
+  EXPECT_TRUE(reply.ok()) << "cannot click " << xpath << ": " << reply.value.dump();
+}
+
+void DesktopApp::type(const std::string& xpath, const std::string& text) const {
+  const WebDriverReply reply = retry(kPatience, [&] {
+    const auto element = session_->find_element(xpath);
+    return element ? session_->send_keys(*element, text) : WebDriverReply{0, "no such element"};
+  });
+  EXPECT_TRUE(reply.ok()) << "cannot type into " << xpath << ": " << reply.value.dump();
+}
+
+void DesktopApp::press(const std::vector<std::string>& chord) const {
+  Json steps = Json::array();
+  for (const auto& key : chord) steps.push_back({{"type", "keyDown"}, {"value", key}});
+  for (auto key = chord.rbegin(); key != chord.rend(); ++key) {
+    steps.push_back({{"type", "keyUp"}, {"value", *key}});
+  }
+  const WebDriverReply reply = session_->perform_actions(
+      Json::array({{{"type", "key"}, {"id", "keyboard"}, {"actions", steps}}}));
+  EXPECT_TRUE(reply.ok()) << "cannot press the keys: " << reply.value.dump();
+}
+
+bool DesktopApp::wait_until(const std::string& script, const Json& args,
+                            std::chrono::milliseconds limit) const {
+  const WebDriverReply reply = retry(limit, [&] {
+    const WebDriverReply answer = session_->execute(script, args);
+    return answer.ok() && answer.value == true ? answer : WebDriverReply{0, answer.value};
+  });
+  return reply.ok();
+}
+
+std::filesystem::path DesktopApp::app_data_dir() const {
+  return home_.data_home() / VARNU_IDENTIFIER;
 }
 
 std::filesystem::path DesktopApp::log_file() const {

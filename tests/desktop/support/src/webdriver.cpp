@@ -114,6 +114,31 @@ WebDriverReply WebDriverSession::execute_async(const std::string& script, const 
   return command("POST", "/execute/async", {{"script", script}, {"args", args}});
 }
 
+std::optional<std::string> WebDriverSession::find_element(const std::string& xpath) const {
+  // The W3C name of the member that holds an element reference.
+  constexpr const char* kElementKey = "element-6066-11e4-a52e-4f735466cecf";
+  const WebDriverReply reply = command("POST", "/element", {{"using", "xpath"}, {"value", xpath}});
+  if (!reply.ok() || !reply.value.is_object() || !reply.value.contains(kElementKey)) {
+    return std::nullopt;
+  }
+  return reply.value[kElementKey].get<std::string>();
+}
+
+WebDriverReply WebDriverSession::click_element(const std::string& element) const {
+  return command("POST", "/element/" + element + "/click", Json::object());
+}
+
+WebDriverReply WebDriverSession::send_keys(const std::string& element,
+                                           const std::string& text) const {
+  return command("POST", "/element/" + element + "/value", {{"text", text}});
+}
+
+WebDriverReply WebDriverSession::perform_actions(const Json& sources) const {
+  const WebDriverReply reply = command("POST", "/actions", {{"actions", sources}});
+  command("DELETE", "/actions");
+  return reply;
+}
+
 WebDriverReply WebDriverSession::close_window() const {
   return command("DELETE", "/window");
 }

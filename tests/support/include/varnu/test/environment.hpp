@@ -3,6 +3,7 @@
 // runs in: HOME and the XDG folders point into a fresh temporary folder.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,11 @@
 #include "varnu/test/temp_dir.hpp"
 
 namespace varnu::test {
+
+// This process's environment with `changes` made (a value sets a variable, nullopt removes it),
+// as the KEY=value lines a child process is started with.
+std::vector<std::string> environment_with(
+    const std::map<std::string, std::optional<std::string>>& changes);
 
 // Sets (or, with nullopt, unsets) a variable and restores the old value at the end of the scope.
 class ScopedEnv {

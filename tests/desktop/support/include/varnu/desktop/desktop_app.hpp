@@ -4,10 +4,12 @@
 // origin has loaded and the bridge is there; tests then run scripts in the page, call commands
 // through window.__varnu.invoke, read the log and take screenshots into tests/artifacts/.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "varnu/desktop/webdriver.hpp"
 #include "varnu/test/environment.hpp"
@@ -42,6 +44,21 @@ class DesktopApp {
   // A function body whose last argument is the completion callback.
   Json run_async(const std::string& script, const Json& args = Json::array()) const;
 
+  // What the user does, through the driver's own pointer and keyboard. Each waits until the
+  // element that the XPath expression selects is there and takes the input, for at most
+  // `kPatience` (the suite shares one display and every core), and fails the test otherwise.
+  static constexpr std::chrono::seconds kPatience{60};
+  void click(const std::string& xpath) const;
+  void type(const std::string& xpath, const std::string& text) const;
+  // Holds the keys down in order and lets them go in reverse, as a chord such as Control+End,
+  // on whatever has the focus.
+  void press(const std::vector<std::string>& chord) const;
+  // Waits until `script` (a function body) returns true; false when the time ran out.
+  bool wait_until(const std::string& script, const Json& args = Json::array(),
+                  std::chrono::milliseconds limit = kPatience) const;
+
+  // The workspace: the program's data folder in the hermetic home.
+  std::filesystem::path app_data_dir() const;
   std::filesystem::path log_file() const;
   std::string log() const { return read_file(log_file()); }
   // Saves the window's page as tests/artifacts/<name>.png and returns the path.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@
 namespace varnu::desktop {
 
 using Json = nlohmann::json;
+
+// Keys that have no character of their own, as the driver names them.
+namespace keys {
+inline constexpr const char* kControl = "\uE009";
+inline constexpr const char* kEnd = "\uE010";
+}  // namespace keys
 
 // An answer of the driver: the "value" member, or the driver's error.
 struct WebDriverReply {
@@ -50,6 +57,14 @@ class WebDriverSession {
   WebDriverReply execute(const std::string& script, const Json& args = Json::array()) const;
   // Runs `script` with a completion callback as its last argument; returns what it passes.
   WebDriverReply execute_async(const std::string& script, const Json& args = Json::array()) const;
+  // The first element that the XPath expression selects: its driver reference, or none.
+  std::optional<std::string> find_element(const std::string& xpath) const;
+  // The driver's own pointer click and key presses on an element, as real input events.
+  WebDriverReply click_element(const std::string& element) const;
+  WebDriverReply send_keys(const std::string& element, const std::string& text) const;
+  // A sequence of input actions (keyboard or pointer) for the focused page; every key and button
+  // still held afterwards is let go.
+  WebDriverReply perform_actions(const Json& sources) const;
   // Closes the window as a user would; the program then ends.
   WebDriverReply close_window() const;
 
