@@ -6,7 +6,7 @@ namespace varnu::shell::paths {
 namespace {
 
 std::expected<std::filesystem::path, std::string> base_dir(const char* variable,
-                                                            const char* home_relative) {
+                                                           const char* home_relative) {
   if (const char* value = std::getenv(variable); value && *value == '/') {
     return std::filesystem::path(value);
   }

@@ -16,10 +16,14 @@ VariantInfo info(CommandError::Kind kind) {
       return {"FailedToGetAppDataDir", "Failed to get app data directory", false};
     case Kind::FailedToCreateDirectory:
       return {"FailedToCreateDirectory", "Failed to create directory: ", true};
-    case Kind::GitError: return {"GitError", "GitError: ", true};
-    case Kind::InvalidRunner: return {"InvalidRunner", "Invalid runner", false};
-    case Kind::SshError: return {"SshError", "SSH Error: ", true};
-    case Kind::FailedToGetStore: return {"FailedToGetStore", "Failed to get store: ", true};
+    case Kind::GitError:
+      return {"GitError", "GitError: ", true};
+    case Kind::InvalidRunner:
+      return {"InvalidRunner", "Invalid runner", false};
+    case Kind::SshError:
+      return {"SshError", "SSH Error: ", true};
+    case Kind::FailedToGetStore:
+      return {"FailedToGetStore", "Failed to get store: ", true};
   }
   return {"FailedToGetAppDataDir", "Failed to get app data directory", false};
 }

@@ -17,14 +17,15 @@ TEST(LineFormat, WritesBracketedUtcFieldsTargetAndLevel) {
     Level level;
     std::string_view expected_level;
   };
-  for (const Case& c : {Case{Level::Error, "ERROR"}, Case{Level::Warn, "WARN"},
-                        Case{Level::Info, "INFO"}, Case{Level::Debug, "DEBUG"},
-                        Case{Level::Trace, "TRACE"}}) {
+  for (const Case& c :
+       {Case{Level::Error, "ERROR"}, Case{Level::Warn, "WARN"}, Case{Level::Info, "INFO"},
+        Case{Level::Debug, "DEBUG"}, Case{Level::Trace, "TRACE"}}) {
     const Record record{c.level, "varnu_lib::setup::store", "message text",
                         utc(2026, 1, 2, 9, 5, 1)};
-    EXPECT_EQ(format_line(record), fmt::format("[2026-01-02][09:05:01][varnu_lib::setup::store][{}] "
-                                               "message text\n",
-                                               c.expected_level));
+    EXPECT_EQ(format_line(record),
+              fmt::format("[2026-01-02][09:05:01][varnu_lib::setup::store][{}] "
+                          "message text\n",
+                          c.expected_level));
   }
 }
 
@@ -37,7 +38,9 @@ TEST(LineFormat, IgnoresTheLocalTimeZone) {
 
 TEST(Facade, DeliversRecordsToTheInstalledSinkOnly) {
   std::vector<std::string> lines;
-  set_sink([&](const Record& r) { lines.push_back(std::string(r.target) + "|" + std::string(r.message)); });
+  set_sink([&](const Record& r) {
+    lines.push_back(std::string(r.target) + "|" + std::string(r.message));
+  });
   info("a::b", "value {}", 42);
   set_sink(nullptr);
   info("a::b", "dropped");

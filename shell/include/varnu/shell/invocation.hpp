@@ -19,12 +19,12 @@ struct Scopes {
 };
 
 struct Invocation {
-  std::string command;       // "get_setting", or "plugin:store|get"
+  std::string command;  // "get_setting", or "plugin:store|get"
   Json args = Json::object();
   std::string window_label;  // "main"
   std::string webview_label;
-  bool local_page = false;   // the caller's page is served from the application origin
-  Scopes scopes;             // filled by the permission check for plugin commands
+  bool local_page = false;  // the caller's page is served from the application origin
+  Scopes scopes;            // filled by the permission check for plugin commands
   Reply reply;
 };
 
