@@ -18,7 +18,7 @@ void* run_job(void* data) {
   // A failure ends the thread without a result; start-up reports it.
   try {
     job.result = job.build();
-  } catch (...) {
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the missing result is the report.
   }
   return nullptr;
 }

@@ -39,15 +39,10 @@ struct Answer {
 inline std::optional<Answer> call(Application& app, const std::string& command,
                                   const Json& args = Json::object(), bool local_page = true) {
   std::optional<Answer> answer;
-  Invocation invocation{std::move(command),
-                        std::move(args),
-                        "main",
-                        "main",
-                        local_page,
-                        {},
-                        Reply([&answer](bool ok, const Json& value) {
-                          answer = Answer{ok, value};
-                        })};
+  Invocation invocation{
+      command, args, "main", "main", local_page, {}, Reply([&answer](bool ok, const Json& value) {
+        answer = Answer{ok, value};
+      })};
   app.handle_call(invocation);
   return answer;
 }

@@ -59,7 +59,7 @@ TEST_F(BuilderTest, StartsPluginsInOrderRunsTheHookOnceAndEndsWithTheExitWork) {
   builder.plugin(std::make_unique<JournalPlugin>("store", journal_))
       .plugin(std::make_unique<JournalPlugin>("log", journal_))
       .setup([this](AppHandle& app) -> std::expected<void, std::string> {
-        journal_.push_back("setup");
+        journal_.emplace_back("setup");
         // The window exists when the hook runs.
         if (auto maximized = app.desktop().toggle_maximize("main"); !maximized) {
           return std::unexpected(maximized.error());
@@ -79,7 +79,7 @@ TEST_F(BuilderTest, APluginThatCannotStartFailsTheBuild) {
       .plugin(std::make_unique<JournalPlugin>("log", journal_, /*fails=*/true))
       .plugin(std::make_unique<JournalPlugin>("opener", journal_))
       .setup([this](AppHandle&) -> std::expected<void, std::string> {
-        journal_.push_back("setup");
+        journal_.emplace_back("setup");
         return {};
       });
   auto code = std::move(builder).run(context());

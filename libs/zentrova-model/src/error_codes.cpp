@@ -109,7 +109,7 @@ std::string_view error_code_message(ErrorCode code) {
   return texts_of(code).message;
 }
 
-std::string_view error_message(ErrorCode code, std::optional<std::string> language) {
+std::string_view error_message(ErrorCode code, const std::optional<std::string>& language) {
   varnu::log::debug(kErrorCodesTarget, "Language code: {}, {}", optional_debug(language),
                     error_code_display(code));
   return error_code_message(code);

@@ -94,6 +94,7 @@ std::string utf8_lossy(std::string_view bytes) {
 // Converts with iconv, writing a replacement character for every byte that does not decode.
 std::optional<std::string> convert_lossy(std::string_view bytes, const std::string& charset) {
   iconv_t converter = iconv_open("UTF-8", charset.c_str());
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open reports failure as (iconv_t)-1.
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string out;
   std::string input(bytes);

@@ -25,7 +25,8 @@ using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 bool append(HeaderList& list, const std::string& line) {
   curl_slist* next = curl_slist_append(list.get(), line.c_str());
   if (next == nullptr) return false;
-  list.release();
+  // `next` heads the same list, now one line longer: ownership passes to it.
+  (void)list.release();
   list.reset(next);
   return true;
 }

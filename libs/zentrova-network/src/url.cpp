@@ -52,11 +52,16 @@ Url& Url::add_parameter(std::string key, std::string_view value) {
 
 std::string Url::text() const {
   std::string out = scheme + "://" + host;
-  for (const auto& route : routes) out += "/" + route;
+  for (const auto& route : routes) {
+    out += '/';
+    out += route;
+  }
   char separator = '?';
   for (const auto& [key, value] : parameters) {
     out += separator;
-    out += key + "=" + value;
+    out += key;
+    out += '=';
+    out += value;
     separator = '&';
   }
   return out;

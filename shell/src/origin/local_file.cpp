@@ -68,7 +68,7 @@ std::expected<fs::path, std::string> resolve_local_file(std::string_view url,
   if (error) return std::unexpected("the application data folder does not exist");
   // canonical() follows every symbolic link, so a link inside a repository that points out of
   // the data folder resolves to its real target and is refused below.
-  const fs::path file = fs::canonical(requested, error);
+  fs::path file = fs::canonical(requested, error);
   if (error) return std::unexpected("no such file");
 
   const fs::path relative = file.lexically_relative(root);

@@ -226,8 +226,8 @@ TEST_F(RequestTest, RawBodiesCarryNoContentTypeOfTheirOwn) {
 }
 
 TEST_F(RequestTest, HeaderValuesThatCouldSplitALineAreNeverSent) {
-  for (std::string token : {std::string("tok\r\nX-Injected: 1"), std::string("tok\n"),
-                            std::string("tok\x7F"), std::string("tok\0x", 5)}) {
+  for (const std::string& token : {std::string("tok\r\nX-Injected: 1"), std::string("tok\n"),
+                                   std::string("tok\x7F"), std::string("tok\0x", 5)}) {
     SCOPED_TRACE(token.size());
     log_.clear();
     auto result = request(me_request(token), model::user_from_json);

@@ -87,6 +87,7 @@ TEST(ServeAsset, TriesThePathThenAsPageThenAsFolderThenTheEntryPage) {
     ASSERT_TRUE(response.has_value()) << c.url;
     EXPECT_EQ(body_of(*response), c.body) << c.url;
     std::vector<std::string> expected;
+    expected.reserve(c.debug_lines.size());
     for (const auto& line : c.debug_lines) expected.push_back("4|varnu_shell::assets|" + line);
     EXPECT_EQ(log.lines, expected) << c.url;
   }

@@ -55,7 +55,7 @@ class AppHandle {
 
   // Typed application state shared by plugins and handlers (one value per type).
   template <typename T>
-  T& manage(std::shared_ptr<T> value) {
+  T& manage(const std::shared_ptr<T>& value) {
     set_state(typeid(T), value);
     return *value;
   }

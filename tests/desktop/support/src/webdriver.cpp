@@ -39,7 +39,7 @@ size_t collect(char* data, size_t size, size_t count, void* target) {
 
 }  // namespace
 
-WebDriverServer::WebDriverServer(std::map<std::string, std::optional<std::string>> env,
+WebDriverServer::WebDriverServer(const std::map<std::string, std::optional<std::string>>& env,
                                  const std::filesystem::path& log_file) {
   // Another program may take the free port before the driver binds it; the driver then ends at
   // once, and the next port is tried. Only a driver that is still ours counts as ready.

@@ -55,7 +55,8 @@ std::string_view error_code_message(ErrorCode code);
 
 // The message every ErrorResponse the client builds itself carries. There is one language only,
 // so the language never changes the result; it is shown in the debug line.
-std::string_view error_message(ErrorCode code, std::optional<std::string> language = std::nullopt);
+std::string_view error_message(ErrorCode code,
+                               const std::optional<std::string>& language = std::nullopt);
 
 struct ErrorResponse {
   ErrorCode error_code = ErrorCode::Unknown;

@@ -34,7 +34,7 @@ class WebDriverServer {
  public:
   // Starts /usr/bin/WebKitWebDriver; the programs it launches inherit `env` on top of the test's
   // own environment.
-  WebDriverServer(std::map<std::string, std::optional<std::string>> env,
+  WebDriverServer(const std::map<std::string, std::optional<std::string>>& env,
                   const std::filesystem::path& log_file);
   const std::string& url() const { return url_; }
   pid_t pid() const { return process_->pid(); }

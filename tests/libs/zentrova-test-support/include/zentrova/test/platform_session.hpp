@@ -23,7 +23,7 @@ inline std::vector<std::string> own_headers(const fake::RecordedRequest& request
   for (const auto& [name, value] : request.headers) {
     if (name == "Host" || name == "Content-Length" || (name == "Accept" && value == "*/*"))
       continue;
-    headers.push_back(name + ": " + value);
+    headers.push_back(std::string(name).append(": ").append(value));
   }
   return headers;
 }
