@@ -15,6 +15,7 @@
 #include "src/editor/dir_entry.hpp"
 #include "src/lib/utf8.hpp"
 #include "src/lib/uuid.hpp"
+#include "varnu/shell/write_all.hpp"
 
 namespace varnu::editor::fc {
 namespace {
@@ -67,18 +68,6 @@ void append_json_escaped(std::string& out, std::string_view text) {
         }
     }
   }
-}
-
-bool write_all(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace
@@ -149,7 +138,7 @@ std::string write_text_file(const std::filesystem::path& file, std::string_view 
   // A new file gets the mode a plain create would give it (0666 less the umask).
   FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return "ERROR";
-  bool ok = write_all(fd.get(), content);
+  bool ok = shell::write_all(fd.get(), content);
   if (ok && exists) {
     ok = ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
     // Keeping the owner only works with the right to change it; the content matters more.

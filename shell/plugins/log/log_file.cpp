@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "varnu/shell/write_all.hpp"
+
 namespace varnu::shell::log_plugin {
 namespace {
 
@@ -50,18 +52,6 @@ LogFile::~LogFile() {
 
 void LogFile::append(std::string_view line) const {
   write_all(fd_, line);
-}
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace varnu::shell::log_plugin

@@ -30,7 +30,4 @@ class LogFile {
   int fd_;
 };
 
-// Writes the whole text to the descriptor, retrying short writes; false on failure.
-bool write_all(int fd, std::string_view text);
-
 }  // namespace varnu::shell::log_plugin

@@ -11,6 +11,7 @@
 #include "varnu/log/log.hpp"
 #include "varnu/shell/app.hpp"
 #include "varnu/shell/args.hpp"
+#include "varnu/shell/write_all.hpp"
 
 namespace varnu::shell {
 namespace {
@@ -28,7 +29,7 @@ class Outputs {
     const std::string line = log::format_line(record);
     std::lock_guard lock(mutex_);
     // A closed pipe on standard output stops only that output.
-    if (to_stdout_ && !log_plugin::write_all(STDOUT_FILENO, line)) to_stdout_ = false;
+    if (to_stdout_ && !write_all(STDOUT_FILENO, line)) to_stdout_ = false;
     file_.append(line);
   }
 

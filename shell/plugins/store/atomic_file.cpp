@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "varnu/shell/store.hpp"
+#include "varnu/shell/write_all.hpp"
 
 namespace varnu::shell::store {
 namespace {
@@ -48,18 +49,6 @@ class TempFile {
   int fd_ = -1;
   bool kept_ = false;
 };
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 void sync_directory(const std::filesystem::path& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
