@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP client every platform and Google call is made with: one client per call, default
 // settings (TLS verification on, no time-outs, no redirects followed), headers appended in the
-// caller's order and sent exactly as spelled.
+// caller's order and sent exactly as spelled, and no header of the client's own choosing beyond
+// the message framing (Host, Content-Length).
 
 #include <expected>
 #include <memory>
