@@ -17,6 +17,7 @@
 #include "zentrova/model/account.hpp"
 #include "zentrova/model/project.hpp"
 #include "zentrova/model/runner.hpp"
+#include "zentrova/network/environment.hpp"
 
 namespace varnu {
 
@@ -62,6 +63,8 @@ class CommandArgs {
 
   const std::string& command() const { return command_; }
   const std::string& text(std::string_view key) const;  // texts and environments
+  // An environment argument as the platform client takes it.
+  zentrova::network::Environment environment(std::string_view key) const;
   const std::optional<std::string>& optional_text(std::string_view key) const;
   std::int32_t int32(std::string_view key) const;  // 32-bit numbers and runners
   const shell::Json& record(std::string_view key) const;

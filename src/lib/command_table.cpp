@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/account/commands.hpp"
 #include "src/editor/commands.hpp"
 #include "src/git/commands.hpp"
 #include "src/setting/commands.hpp"
@@ -73,15 +74,48 @@ const std::vector<CommandSpec>& table() {
          return answer(editor::get_list_repositories());
        }},
       // Account and sign-in.
-      {"login", Mode::Async, {kEnv, text_arg("username"), text_arg("password")}, not_built},
-      {"logout", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"signup", Mode::Async, {kEnv, text_arg("username"), text_arg("password")}, not_built},
-      {"me", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"remove_account", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"check_email_oauth", Mode::Async, {kEnv, text_arg("email")}, not_built},
-      {"resend_email_verification", Mode::Async, {kEnv, text_arg("email")}, not_built},
-      {"resend_reset_password_instruction", Mode::Async, {kEnv, text_arg("email")}, not_built},
-      {"reset_password", Mode::Async, {kEnv, text_arg("token"), text_arg("password")}, not_built},
+      {"login", Mode::Async, {kEnv, text_arg("username"), text_arg("password")},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(account::command_login(app, a.environment("env"), a.text("username"),
+                                              a.text("password")));
+       }},
+      {"logout", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         account::command_logout(app, a.environment("env"), a.text("accessToken"));
+         return answer(nullptr);
+       }},
+      {"signup", Mode::Async, {kEnv, text_arg("username"), text_arg("password")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(
+             account::command_signup(a.environment("env"), a.text("username"), a.text("password")));
+       }},
+      {"me", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_me(a.environment("env"), a.text("accessToken")));
+       }},
+      {"remove_account", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_remove_account(a.environment("env"), a.text("accessToken")));
+       }},
+      {"check_email_oauth", Mode::Async, {kEnv, text_arg("email")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_check_email_oauth(a.environment("env"), a.text("email")));
+       }},
+      {"resend_email_verification", Mode::Async, {kEnv, text_arg("email")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(
+             account::command_resend_email_verification(a.environment("env"), a.text("email")));
+       }},
+      {"resend_reset_password_instruction", Mode::Async, {kEnv, text_arg("email")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_resend_reset_password_instruction(a.environment("env"),
+                                                                          a.text("email")));
+       }},
+      {"reset_password", Mode::Async, {kEnv, text_arg("token"), text_arg("password")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_reset_password(a.environment("env"), a.text("token"),
+                                                       a.text("password")));
+       }},
       {"get_consent_url", Mode::Async, {text_arg("redirectUri")}, not_built},
       {"start_server", Mode::Async, {}, not_built},
       {"get_token", Mode::Async, {{"oauthRedirect", arg::oauth_redirect}}, not_built},

@@ -12,11 +12,12 @@
 //      return answer(editor::command_open_folder(a.text("folderPath")));
 //    }},
 //
-// `answer` turns a plain value, a std::expected<T, CommandError> or std::expected<T, E> with a JSON
-// error into an Answer. Synchronous handlers run on the main thread inside the dispatcher;
-// asynchronous ones run as a task on the worker runtime and may block there (long git work goes
-// to app.runtime().run_blocking). A handler that throws rejects the call with a text naming the
-// command.
+// `answer` turns a plain value, a std::expected<T, CommandError> or a std::expected<T, E> whose
+// error is a JSON value of its own (a text, a platform ErrorResponse) into an Answer; platform
+// records are written by their own `to_ordered_json`. Synchronous handlers run on the main thread
+// inside the dispatcher; asynchronous ones run as a task on the worker runtime and may block there
+// (long git work goes to app.runtime().run_blocking). A handler that throws rejects the call with a
+// text naming the command.
 
 #include <expected>
 #include <optional>
@@ -56,6 +57,9 @@ shell::Json to_answer_json(T&& value) {
   using Plain = std::remove_cvref_t<T>;
   if constexpr (std::is_same_v<Plain, setting::StoredSetting>) {
     return setting::to_json(value);
+  } else if constexpr (requires { to_ordered_json(value); }) {
+    // Platform records and errors, written by their own writers (keys in declaration order).
+    return to_ordered_json(value);
   } else {
     return shell::Json(std::forward<T>(value));
   }
@@ -76,11 +80,15 @@ Answer answer(std::expected<T, CommandError> result) {
   }
 }
 
-// A result whose error is already the page's JSON rejection value (a text, for instance).
+// A result whose error is a JSON value of its own: a text, or a platform ErrorResponse.
 template <typename T, typename E>
 requires(!std::is_same_v<E, CommandError>) Answer answer(std::expected<T, E> result) {
-  if (!result) return std::unexpected(shell::Json(std::move(result.error())));
-  return to_answer_json(std::move(*result));
+  if (!result) return std::unexpected(to_answer_json(std::move(result.error())));
+  if constexpr (std::is_void_v<T>) {
+    return shell::Json(nullptr);
+  } else {
+    return to_answer_json(std::move(*result));
+  }
 }
 
 // get_file_content's rule: no text means the file is not readable text.

@@ -39,8 +39,14 @@ class DispatchCommand : public ::testing::Test {
   }
 
   test::HermeticHome home;
+  // Platform commands that get past their arguments find the machine offline and stop there.
+  test::ScopedEnv offline{"VARNU_PROBE_URL", "http://127.0.0.1:9/"};
   test::FakeApp app{std::string(manifest::kIdentifier)};
 };
+
+const Json kOffline = {
+    {"error_code", 2},
+    {"message", "No internet connection. Please check your network settings and try again."}};
 
 struct Case {
   std::string command;
@@ -90,7 +96,7 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
        invalid("env", "me", "unknown variant `dev`, expected `Production` or `Dev`")},
       {"me", R"({"env":1,"accessToken":"t"})", false,
        invalid("env", "me", "invalid type: integer `1`, expected enum Environment")},
-      {"me", R"({"env":"Production","accessToken":"t"})", false, not_built_text("me")},
+      {"me", R"({"env":"Production","accessToken":"t"})", false, kOffline},
       // Runners: a number for init_project, a name for git_init.
       {"init_project", R"({"runner":3})", false,
        invalid("runner", "init_project", "invalid value: 3, expected one of: 0, 1, 2")},
@@ -208,6 +214,7 @@ class HeldApp : public test::FakeApp {
 };
 
 TEST(DispatchThreads, SynchronousCommandsAnswerInsideTheCallAsynchronousOnesInATask) {
+  test::ScopedEnv offline("VARNU_PROBE_URL", "http://127.0.0.1:9/");
   HeldApp app;
   test::Call sync("is_debug");
   ASSERT_TRUE(dispatch_command(app, sync.invocation()));
@@ -227,7 +234,7 @@ TEST(DispatchThreads, SynchronousCommandsAnswerInsideTheCallAsynchronousOnesInAT
   EXPECT_FALSE(slow.answered());
   EXPECT_EQ(fast.wait().value, missing("accessToken", "get_profile"));
   app.held.tasks[0]();
-  EXPECT_EQ(slow.wait().value, not_built_text("me"));
+  EXPECT_EQ(slow.wait().value, kOffline);
 }
 
 }  // namespace
