@@ -1,6 +1,5 @@
 #include "src/account/commands.hpp"
 #include "src/account/unauthorized.hpp"
-#include "varnu/log/log.hpp"
 #include "zentrova/networking/account.hpp"
 
 namespace varnu::account {
@@ -10,11 +9,9 @@ constexpr std::string_view kTarget = "varnu_lib::account::command_remove_account
 
 std::expected<void, ErrorResponse> command_remove_account(Environment env,
                                                           const std::string& access_token) {
-  auto removed = or_unauthorized(zentrova::networking::remove_account(
-      env, zentrova::network::default_credentials(), access_token));
-  if (!removed) return std::unexpected(std::move(removed.error()));
-  log::debug(kTarget, "Removed successfully.");
-  return {};
+  return nothing_or_unauthorized(zentrova::networking::remove_account(
+                                     env, zentrova::network::default_credentials(), access_token),
+                                 kTarget, "Removed successfully.");
 }
 
 }  // namespace varnu::account

@@ -1,6 +1,5 @@
 #include "src/account/commands.hpp"
 #include "src/account/unauthorized.hpp"
-#include "varnu/log/log.hpp"
 #include "zentrova/networking/account.hpp"
 
 namespace varnu::account {
@@ -11,11 +10,9 @@ constexpr std::string_view kTarget = "varnu_lib::account::command_resend_confirm
 
 std::expected<void, ErrorResponse> command_resend_email_verification(Environment env,
                                                                      const std::string& email) {
-  auto sent = or_unauthorized(zentrova::networking::resend_confirmation(
-      env, zentrova::network::default_credentials(), email));
-  if (!sent) return std::unexpected(std::move(sent.error()));
-  log::debug(kTarget, "Resend email in successfully.");
-  return {};
+  return nothing_or_unauthorized(zentrova::networking::resend_confirmation(
+                                     env, zentrova::network::default_credentials(), email),
+                                 kTarget, "Resend email in successfully.");
 }
 
 }  // namespace varnu::account

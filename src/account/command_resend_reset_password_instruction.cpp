@@ -1,6 +1,5 @@
 #include "src/account/commands.hpp"
 #include "src/account/unauthorized.hpp"
-#include "varnu/log/log.hpp"
 #include "zentrova/networking/account.hpp"
 
 namespace varnu::account {
@@ -12,11 +11,9 @@ constexpr std::string_view kTarget =
 
 std::expected<void, ErrorResponse> command_resend_reset_password_instruction(
     Environment env, const std::string& email) {
-  auto sent = or_unauthorized(zentrova::networking::resend_reset_password_instructions(
-      env, zentrova::network::default_credentials(), email));
-  if (!sent) return std::unexpected(std::move(sent.error()));
-  log::debug(kTarget, "Resend email in successfully.");
-  return {};
+  return nothing_or_unauthorized(zentrova::networking::resend_reset_password_instructions(
+                                     env, zentrova::network::default_credentials(), email),
+                                 kTarget, "Resend email in successfully.");
 }
 
 }  // namespace varnu::account

@@ -94,7 +94,26 @@ Json read_json(const fs::path& file) {
 
 }  // namespace
 
-void run(const Table& table, const std::vector<Case>& cases) {
+std::vector<Case> unauthorized_failures(const std::vector<std::string>& unreadable) {
+  std::vector<Case> cases;
+  for (const auto& body : unreadable) {
+    cases.push_back({.what = "200 with \"" + body + "\"",
+                     .answer = json(200, body),
+                     .page = kUnauthorized,
+                     .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}});
+  }
+  cases.push_back({.what = "the probe finds no network",
+                   .fake = Fake::ProbeDown,
+                   .page = kUnauthorized,
+                   .log = {kProbing, kOffline, kNoInternet, kUnauthorizedMessage}});
+  cases.push_back({.what = "the platform is down",
+                   .fake = Fake::Stopped,
+                   .page = kUnauthorized,
+                   .log = {kProbing, kProbeRefused, kNoInternet, kUnauthorizedMessage}});
+  return cases;
+}
+
+void run(const Table& table, std::vector<Case> cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(table.command + ": " + c.what);
     varnu::test::HermeticHome home;

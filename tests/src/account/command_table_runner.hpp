@@ -33,6 +33,28 @@ inline const std::string kParseMessage =
     "[zentrova_model::error_codes][DEBUG] Language code: None, Parse error.";
 inline const std::string kUnauthorized = R"({"error_code":100,"message":"Unauthorized access."})";
 
+// The request pipeline's own lines.
+inline const std::string kOffline =
+    "[zentrova_network::network][DEBUG] Internet connection check successful: 404 Not Found";
+inline const std::string kNoInternet =
+    "[zentrova_network::network][ERROR] No internet connection available";
+inline const std::string kProbeRefused =
+    "[zentrova_network::network][ERROR] Internet connection check failed: Couldn't connect to "
+    "server…";
+inline const std::string kNotARecord =
+    "[zentrova_network::network][ERROR] Failed to parse response: …";
+inline const std::string kNotAnErrorBody =
+    "[zentrova_network::network][ERROR] Failed to parse error response: …";
+inline const std::string kBodyCut =
+    "[zentrova_network::network][ERROR] Failed to get response body: …";
+inline std::string failed_status(int status) {
+  return "[zentrova_network::network][ERROR] Failed to get response: " + std::to_string(status);
+}
+
+inline zentrova::fake::Answer json(int status, std::string body) {
+  return {status, {{"Content-Type", "application/json"}}, std::move(body), false};
+}
+
 enum class Fake {
   Answers,     // the case's answer is scripted for the command's request
   Stopped,     // the port refuses connections
@@ -73,6 +95,15 @@ struct Table {
   std::vector<std::string> secrets{};  // texts that must never reach the log
 };
 
-void run(const Table& table, const std::vector<Case>& cases);
+// The failures a command behind the probe tells as {100, "Unauthorized access."}: each of
+// `unreadable` as a 200 body that is not its record, no network, and the platform down.
+std::vector<Case> unauthorized_failures(const std::vector<std::string>& unreadable);
+
+inline std::vector<Case> joined(std::vector<Case> cases, std::vector<Case> more) {
+  for (auto& c : more) cases.push_back(std::move(c));
+  return cases;
+}
+
+void run(const Table& table, std::vector<Case> cases);
 
 }  // namespace varnu::account::test

@@ -8,18 +8,11 @@
 namespace varnu::account::test {
 namespace {
 
-const std::string kNetwork = "[zentrova_network::network]";
-const std::string kOffline =
-    kNetwork + "[DEBUG] Internet connection check successful: 404 Not Found";
-const std::string kNoInternet = kNetwork + "[ERROR] No internet connection available";
-const std::string kProbeRefused =
-    kNetwork + "[ERROR] Internet connection check failed: Couldn't connect to server…";
-const std::string kNotARecord = kNetwork + "[ERROR] Failed to parse response: …";
-const std::string kRefused422 = kNetwork + "[ERROR] Failed to get response: 422";
-
-zentrova::fake::Answer json(int status, std::string body) {
-  return {status, {{"Content-Type", "application/json"}}, std::move(body)};
-}
+const Case kPlatformError = {
+    .what = "422 with the platform's own error",
+    .answer = json(422, R"({"error_code":1000,"message":"Email not found."})"),
+    .page = kUnauthorized,
+    .log = {kProbing, kOnline, failed_status(422), kUnauthorizedMessage}};
 
 // The two resend commands send the same body and headers to their own routes, and log the same
 // line under their own targets.
@@ -35,58 +28,34 @@ void run_resend(const std::string& command, const std::string& path, const std::
                .body = "email=a%2Bb+c%40x.io"},
       .secrets = {"email="},
   };
-  run(table, {
-                 {.what = "200 with a message",
-                  .answer = json(200, R"({"message":"sent"})"),
-                  .ok = true,
-                  .page = "null",
-                  .log = {kProbing, kOnline, sent_line}},
-                 {.what = "201 with a full authorization record",
-                  .answer = json(201, R"({"message":"m","user":null,"user_email":null,)"
-                                      R"("user_info":null,"error_code":1001,"other":{"a":[]}})"),
-                  .ok = true,
-                  .page = "null",
-                  .log = {kProbing, kOnline, sent_line}},
-                 {.what = "an empty address still sends its pair",
-                  .answer = json(200, R"({"message":"sent"})"),
-                  .args = Json{{"env", "Dev"}, {"email", ""}},
-                  .sent_body = "email=",
-                  .ok = true,
-                  .page = "null",
-                  .log = {kProbing, kOnline, sent_line}},
-                 {.what = "an error code that is no account state",
-                  .answer = json(200, R"({"message":"m","error_code":1005})"),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-                 {.what = "200 with {}",
-                  .answer = json(200, "{}"),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-                 {.what = "200 with garbage",
-                  .answer = json(200, "sent!"),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-                 {.what = "200 with null",
-                  .answer = json(200, "null"),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-                 {.what = "200 empty",
-                  .answer = json(200, ""),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-                 {.what = "422 with the platform's own error",
-                  .answer = json(422, R"({"error_code":1000,"message":"Email not found."})"),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kRefused422, kUnauthorizedMessage}},
-                 {.what = "the probe finds no network",
-                  .fake = Fake::ProbeDown,
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOffline, kNoInternet, kUnauthorizedMessage}},
-                 {.what = "the platform is down",
-                  .fake = Fake::Stopped,
-                  .page = kUnauthorized,
-                  .log = {kProbing, kProbeRefused, kNoInternet, kUnauthorizedMessage}},
-             });
+  run(table,
+      joined(
+          {
+              {.what = "200 with a message",
+               .answer = json(200, R"({"message":"sent"})"),
+               .ok = true,
+               .page = "null",
+               .log = {kProbing, kOnline, sent_line}},
+              {.what = "201 with a full authorization record",
+               .answer = json(201, R"({"message":"m","user":null,"user_email":null,)"
+                                   R"("user_info":null,"error_code":1001,"other":{"a":[]}})"),
+               .ok = true,
+               .page = "null",
+               .log = {kProbing, kOnline, sent_line}},
+              {.what = "an empty address still sends its pair",
+               .answer = json(200, R"({"message":"sent"})"),
+               .args = Json{{"env", "Dev"}, {"email", ""}},
+               .sent_body = "email=",
+               .ok = true,
+               .page = "null",
+               .log = {kProbing, kOnline, sent_line}},
+              {.what = "an error code that is no account state",
+               .answer = json(200, R"({"message":"m","error_code":1005})"),
+               .page = kUnauthorized,
+               .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
+              kPlatformError,
+          },
+          unauthorized_failures({"{}", "sent!", "null", ""})));
 }
 
 TEST(ResendEmailVerificationCommand, SendsTheFormAndAnswersNullOrUnauthorized) {
@@ -112,46 +81,21 @@ TEST(ResetPasswordCommand, ConfirmsTheSamePasswordAndAnswersThePlatformsRecord) 
                        R"("password_confirmation":"new pw"}})"},
       .secrets = {"rst-tok", "new pw"},
   };
-  run(table, {
-                 {.what = "201 with only a message",
-                  .answer = json(201, R"({"message":"changed"})"),
-                  .ok = true,
-                  .page = R"({"code":null,"message":"changed"})",
-                  .log = {kProbing, kOnline, reset}},
-                 {.what = "200 with a code and unknown keys",
-                  .answer = json(200, R"({"x":1,"message":"m","code":3})"),
-                  .ok = true,
-                  .page = R"({"code":3,"message":"m"})",
-                  .log = {kProbing, kOnline, reset}},
-                 {.what = "200 with {}",
-                  .answer = json(200, "{}"),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-                 {.what = "200 with garbage",
-                  .answer = json(200, "]"),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-                 {.what = "200 with null",
-                  .answer = json(200, "null"),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-                 {.what = "200 empty",
-                  .answer = json(200, ""),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-                 {.what = "422 with the platform's own error",
-                  .answer = json(422, R"({"error_code":101,"message":"Invalid parameters."})"),
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOnline, kRefused422, kUnauthorizedMessage}},
-                 {.what = "the probe finds no network",
-                  .fake = Fake::ProbeDown,
-                  .page = kUnauthorized,
-                  .log = {kProbing, kOffline, kNoInternet, kUnauthorizedMessage}},
-                 {.what = "the platform is down",
-                  .fake = Fake::Stopped,
-                  .page = kUnauthorized,
-                  .log = {kProbing, kProbeRefused, kNoInternet, kUnauthorizedMessage}},
-             });
+  run(table, joined(
+                 {
+                     {.what = "201 with only a message",
+                      .answer = json(201, R"({"message":"changed"})"),
+                      .ok = true,
+                      .page = R"({"code":null,"message":"changed"})",
+                      .log = {kProbing, kOnline, reset}},
+                     {.what = "200 with a code and unknown keys",
+                      .answer = json(200, R"({"x":1,"message":"m","code":3})"),
+                      .ok = true,
+                      .page = R"({"code":3,"message":"m"})",
+                      .log = {kProbing, kOnline, reset}},
+                     kPlatformError,
+                 },
+                 unauthorized_failures({"{}", "]", "null", ""})));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 namespace varnu::account::test {
 namespace {
 
+using zentrova::fake::Answer;
+
 const std::string kTarget = "[varnu_lib::account::command_logout]";
 const std::string kLoggingOut = kTarget + "[DEBUG] Logging out current account.";
 const std::string kRemoved = "[varnu_lib::store::remove_token][DEBUG] Access token is removed.";
@@ -18,6 +20,16 @@ const std::string kUnsent =
     kTarget + R"([ERROR] Error: Error { error_code: Unknown, message: "Unknown error." })";
 const std::string kUnknownMessage =
     "[zentrova_model::error_codes][DEBUG] Language code: None, Unknown error.";
+
+// Every row answers the page null and leaves no token behind; only the log tells them apart.
+Case logged_out(std::string what, Answer answer, std::vector<std::string> log) {
+  return {.what = std::move(what),
+          .answer = std::move(answer),
+          .ok = true,
+          .page = "null",
+          .token_after = std::nullopt,
+          .log = std::move(log)};
+}
 
 TEST(LogoutCommand, RemovesTheTokenWhateverThePlatformAnswers) {
   const Table table{
@@ -32,79 +44,36 @@ TEST(LogoutCommand, RemovesTheTokenWhateverThePlatformAnswers) {
   };
   const std::vector<std::string> signed_out = {kLoggingOut, kRemoved};
   const std::vector<std::string> refused = {kLoggingOut, kUnauthorizedMessage, kRefused, kRemoved};
-  run(table, {
-                 {.what = "200 with a body",
-                  .answer = {200, {{"Content-Type", "application/json"}}, R"({"message":"bye"})"},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = signed_out},
-                 {.what = "200 with garbage, never read",
-                  .answer = {200, {}, "\x01\x02 not json"},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = signed_out},
-                 {.what = "200 empty",
-                  .answer = {200, {}, ""},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = signed_out},
-                 {.what = "200 with the body cut short",
-                  .answer = {200, {}, "{", true},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = signed_out},
-                 {.what = "an empty token is sent as it is",
-                  .answer = {200, {}, ""},
-                  .args = Json{{"env", "Dev"}, {"accessToken", ""}},
-                  .sent_headers =
-                      std::vector<std::string>{"Authorization: ", "Accept: application/json",
-                                               "Content-Type: application/x-www-form-urlencoded"},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = signed_out},
-                 {.what = "204 is a refusal",
-                  .answer = {204, {}, ""},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = refused},
-                 {.what = "201 is a refusal",
-                  .answer = {201, {}, "{}"},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = refused},
-                 {.what = "401",
-                  .answer = {401, {}, R"({"error_code":100,"message":"Unauthorized access."})"},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = refused},
-                 {.what = "500",
-                  .answer = {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>"},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = refused},
-                 {.what = "a token with a line feed never leaves",
-                  .fake = Fake::NeverAsked,
-                  .args = Json{{"env", "Dev"}, {"accessToken", "tok-out\nX-Injected: 1"}},
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = {kLoggingOut, kUnknownMessage, kUnsent, kRemoved}},
-                 {.what = "the platform is down",
-                  .fake = Fake::Stopped,
-                  .ok = true,
-                  .page = "null",
-                  .token_after = std::nullopt,
-                  .log = {kLoggingOut, kUnknownMessage, kUnsent, kRemoved}},
-             });
+  const std::vector<std::string> unsent = {kLoggingOut, kUnknownMessage, kUnsent, kRemoved};
+
+  Case empty_token =
+      logged_out("an empty token is sent as it is", {200, {}, "", false}, signed_out);
+  empty_token.args = Json{{"env", "Dev"}, {"accessToken", ""}};
+  empty_token.sent_headers = {"Authorization: ", "Accept: application/json",
+                              "Content-Type: application/x-www-form-urlencoded"};
+  Case line_feed = logged_out("a token with a line feed never leaves", {}, unsent);
+  line_feed.fake = Fake::NeverAsked;
+  line_feed.args = Json{{"env", "Dev"}, {"accessToken", "tok-out\nX-Injected: 1"}};
+  Case down = logged_out("the platform is down", {}, unsent);
+  down.fake = Fake::Stopped;
+
+  run(table,
+      {
+          logged_out("200 with a body", json(200, R"({"message":"bye"})"), signed_out),
+          logged_out("200 with garbage, never read", {200, {}, "\x01\x02 not json", false},
+                     signed_out),
+          logged_out("200 empty", {200, {}, "", false}, signed_out),
+          logged_out("200 with the body cut short", {200, {}, "{", true}, signed_out),
+          empty_token,
+          logged_out("204 is a refusal", {204, {}, "", false}, refused),
+          logged_out("201 is a refusal", json(201, "{}"), refused),
+          logged_out("401", json(401, R"({"error_code":100,"message":"Unauthorized access."})"),
+                     refused),
+          logged_out("500", {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>", false},
+                     refused),
+          line_feed,
+          down,
+      });
 }
 
 }  // namespace

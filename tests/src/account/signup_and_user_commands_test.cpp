@@ -9,26 +9,13 @@
 namespace varnu::account::test {
 namespace {
 
-const std::string kNetwork = "[zentrova_network::network]";
-const std::string kOffline =
-    kNetwork + "[DEBUG] Internet connection check successful: 404 Not Found";
-const std::string kNoInternet = kNetwork + "[ERROR] No internet connection available";
-const std::string kProbeRefused =
-    kNetwork + "[ERROR] Internet connection check failed: Couldn't connect to server…";
-const std::string kNotARecord = kNetwork + "[ERROR] Failed to parse response: …";
-const std::string kNotAnErrorBody = kNetwork + "[ERROR] Failed to parse error response: …";
-const std::string kBodyCut = kNetwork + "[ERROR] Failed to get response body: …";
 const std::string kNoInternetPage =
     R"({"error_code":2,"message":"No internet connection. Please check your network settings and try again."})";
 const std::string kNetworkPage =
     R"({"error_code":2,"message":"Network error. Please check your internet connection and try again."})";
-
-std::string status_line(int status) {
-  return kNetwork + "[ERROR] Failed to get response: " + std::to_string(status);
-}
-zentrova::fake::Answer json(int status, std::string body) {
-  return {status, {{"Content-Type", "application/json"}}, std::move(body)};
-}
+const std::string kUnsendable =
+    "[zentrova_network::network][ERROR] Failed to get response: builder error: failed to parse "
+    "header value of Authorization";
 
 TEST(SignupCommand, AnswersThePlatformsRecordOrUnauthorized) {
   const std::string signed_up =
@@ -43,62 +30,41 @@ TEST(SignupCommand, AnswersThePlatformsRecordOrUnauthorized) {
       .secrets = {"p\"w\\"},
   };
   run(table,
-      {
-          {.what = "201 with every field, unknown keys dropped, the date passed as text",
-           .answer = json(201, R"({"code":null,"message":"m","extra":1,)"
-                               R"("data":{"created_at":"not a date","id":7,"email":"e","x":[]}})"),
-           .ok = true,
-           .page =
-               R"({"code":null,"message":"m","data":{"id":7,"email":"e","created_at":"not a date"}})",
-           .log = {kProbing, kOnline, signed_up}},
-          {.what = "200 with only a message",
-           .answer = json(200, R"({"message":"only"})"),
-           .ok = true,
-           .page = R"({"code":null,"message":"only","data":null})",
-           .log = {kProbing, kOnline, signed_up}},
-          {.what = "an id beyond 32 bits",
-           .answer = json(
-               200, R"({"message":"m","data":{"id":2147483648,"email":"e","created_at":"x"}})"),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-          {.what = "200 with {}",
-           .answer = json(200, "{}"),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-          {.what = "200 with garbage",
-           .answer = json(200, "<html>"),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-          {.what = "200 with null",
-           .answer = json(200, "null"),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-          {.what = "200 empty",
-           .answer = json(200, ""),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-          {.what = "200 with the body cut short",
-           .answer = {200, {}, R"({"message")", true},
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, kBodyCut, kNetworkMessage, kUnauthorizedMessage}},
-          {.what = "422 with the platform's own error",
-           .answer = json(422, R"({"error_code":1005,"message":"Email already exists."})"),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, status_line(422), kUnauthorizedMessage}},
-          {.what = "500 with a page",
-           .answer = {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>"},
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, status_line(500), kNotAnErrorBody, kParseMessage,
-                   kUnauthorizedMessage}},
-          {.what = "the probe finds no network",
-           .fake = Fake::ProbeDown,
-           .page = kUnauthorized,
-           .log = {kProbing, kOffline, kNoInternet, kUnauthorizedMessage}},
-          {.what = "the platform is down",
-           .fake = Fake::Stopped,
-           .page = kUnauthorized,
-           .log = {kProbing, kProbeRefused, kNoInternet, kUnauthorizedMessage}},
-      });
+      joined(
+          {
+              {.what = "201 with every field, unknown keys dropped, the date passed as text",
+               .answer =
+                   json(201, R"({"code":null,"message":"m","extra":1,)"
+                             R"("data":{"created_at":"not a date","id":7,"email":"e","x":[]}})"),
+               .ok = true,
+               .page =
+                   R"({"code":null,"message":"m","data":{"id":7,"email":"e","created_at":"not a date"}})",
+               .log = {kProbing, kOnline, signed_up}},
+              {.what = "200 with only a message",
+               .answer = json(200, R"({"message":"only"})"),
+               .ok = true,
+               .page = R"({"code":null,"message":"only","data":null})",
+               .log = {kProbing, kOnline, signed_up}},
+              {.what = "an id beyond 32 bits",
+               .answer = json(
+                   200, R"({"message":"m","data":{"id":2147483648,"email":"e","created_at":"x"}})"),
+               .page = kUnauthorized,
+               .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
+              {.what = "200 with the body cut short",
+               .answer = {200, {}, R"({"message")", true},
+               .page = kUnauthorized,
+               .log = {kProbing, kOnline, kBodyCut, kNetworkMessage, kUnauthorizedMessage}},
+              {.what = "422 with the platform's own error",
+               .answer = json(422, R"({"error_code":1005,"message":"Email already exists."})"),
+               .page = kUnauthorized,
+               .log = {kProbing, kOnline, failed_status(422), kUnauthorizedMessage}},
+              {.what = "500 with a page",
+               .answer = {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>", false},
+               .page = kUnauthorized,
+               .log = {kProbing, kOnline, failed_status(500), kNotAnErrorBody, kParseMessage,
+                       kUnauthorizedMessage}},
+          },
+          unauthorized_failures({"{}", "<html>", "null", ""})));
 }
 
 TEST(MeCommand, AnswersTheUserInUtcOrThePipelinesError) {
@@ -111,6 +77,13 @@ TEST(MeCommand, AnswersTheUserInUtcOrThePipelinesError) {
                .headers = {"Authorization: tok-me", "Accept: application/json",
                            "Content-Type: application/x-www-form-urlencoded"}},
       .secrets = {"tok-me"},
+  };
+  // A body that is no User: code 1 with the reader's own text.
+  auto unread = [&](std::string what, std::string body, std::string message) {
+    return Case{.what = std::move(what),
+                .answer = json(200, std::move(body)),
+                .page = R"({"error_code":1,"message":")" + message + R"("})",
+                .log = {getting, kProbing, kOnline, kNotARecord}};
   };
   run(table,
       {
@@ -128,27 +101,14 @@ TEST(MeCommand, AnswersTheUserInUtcOrThePipelinesError) {
            .page =
                R"({"id":5,"email":"e@x.io","created_at":"2024-05-01T08:30:00Z","updated_at":"2024-05-01T08:30:00Z"})",
            .log = {getting, kProbing, kOnline}},
-          {.what = "a user without updated_at",
-           .answer = json(200, R"({"id":5,"email":"e","created_at":"2024-05-01T08:30:00Z"})"),
-           .page = R"({"error_code":1,"message":"missing field `updated_at` at line 1 column 56"})",
-           .log = {getting, kProbing, kOnline, kNotARecord}},
-          {.what = "200 with {}",
-           .answer = json(200, "{}"),
-           .page = R"({"error_code":1,"message":"missing field `id` at line 1 column 2"})",
-           .log = {getting, kProbing, kOnline, kNotARecord}},
-          {.what = "200 with garbage",
-           .answer = json(200, "<html>"),
-           .page = R"({"error_code":1,"message":"expected value at line 1 column 1"})",
-           .log = {getting, kProbing, kOnline, kNotARecord}},
-          {.what = "200 with null",
-           .answer = json(200, "null"),
-           .page =
-               R"({"error_code":1,"message":"invalid type: null, expected struct User at line 1 column 4"})",
-           .log = {getting, kProbing, kOnline, kNotARecord}},
-          {.what = "200 empty",
-           .answer = json(200, ""),
-           .page = R"({"error_code":1,"message":"EOF while parsing a value at line 1 column 0"})",
-           .log = {getting, kProbing, kOnline, kNotARecord}},
+          unread("a user without updated_at",
+                 R"({"id":5,"email":"e","created_at":"2024-05-01T08:30:00Z"})",
+                 "missing field `updated_at` at line 1 column 56"),
+          unread("200 with {}", "{}", "missing field `id` at line 1 column 2"),
+          unread("200 with garbage", "<html>", "expected value at line 1 column 1"),
+          unread("200 with null", "null",
+                 "invalid type: null, expected struct User at line 1 column 4"),
+          unread("200 empty", "", "EOF while parsing a value at line 1 column 0"),
           {.what = "200 with the body cut short",
            .answer = {200, {}, "{", true},
            .page = kNetworkPage,
@@ -156,19 +116,16 @@ TEST(MeCommand, AnswersTheUserInUtcOrThePipelinesError) {
           {.what = "401 with the platform's own message",
            .answer = json(401, R"({"error_code":100,"message":"platform text"})"),
            .page = R"({"error_code":100,"message":"platform text"})",
-           .log = {getting, kProbing, kOnline, status_line(401)}},
+           .log = {getting, kProbing, kOnline, failed_status(401)}},
           {.what = "500 with a page",
-           .answer = {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>"},
+           .answer = {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>", false},
            .page = R"({"error_code":1,"message":"Parse error."})",
-           .log = {getting, kProbing, kOnline, status_line(500), kNotAnErrorBody, kParseMessage}},
+           .log = {getting, kProbing, kOnline, failed_status(500), kNotAnErrorBody, kParseMessage}},
           {.what = "a token with a line feed never leaves",
            .fake = Fake::NeverAsked,
            .args = Json{{"env", "Dev"}, {"accessToken", "tok-me\r\nX-Injected: 1"}},
            .page = kNetworkPage,
-           .log = {getting, kProbing, kOnline,
-                   kNetwork + "[ERROR] Failed to get response: builder error: failed to parse "
-                              "header value of Authorization",
-                   kNetworkMessage}},
+           .log = {getting, kProbing, kOnline, kUnsendable, kNetworkMessage}},
           {.what = "the probe finds no network",
            .fake = Fake::ProbeDown,
            .page = kNoInternetPage,
@@ -192,51 +149,34 @@ TEST(RemoveAccountCommand, AcceptsOnlyANullAnswerAndKeepsTheToken) {
       .secrets = {"tok-rm"},
   };
   run(table,
-      {
-          {.what = "200 null",
-           .answer = json(200, "null"),
-           .ok = true,
-           .page = "null",
-           .log = {kProbing, kOnline, removed}},
-          {.what = "201 null with white space",
-           .answer = json(201, " null\r\n"),
-           .ok = true,
-           .page = "null",
-           .log = {kProbing, kOnline, removed}},
-          {.what = "200 empty",
-           .answer = json(200, ""),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-          {.what = "200 with {}",
-           .answer = json(200, "{}"),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-          {.what = "200 with garbage",
-           .answer = json(200, "nul"),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, kNotARecord, kUnauthorizedMessage}},
-          {.what = "204",
-           .answer = {204, {}, ""},
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, status_line(204), kNotAnErrorBody, kParseMessage,
-                   kUnauthorizedMessage}},
-          {.what = "401 with the platform's own error",
-           .answer = json(401, R"({"error_code":100,"message":"Unauthorized access."})"),
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline, status_line(401), kUnauthorizedMessage}},
-          {.what = "a token with a line feed never leaves",
-           .fake = Fake::NeverAsked,
-           .args = Json{{"env", "Dev"}, {"accessToken", "tok-rm\nX-Injected: 1"}},
-           .page = kUnauthorized,
-           .log = {kProbing, kOnline,
-                   kNetwork + "[ERROR] Failed to get response: builder error: failed to parse "
-                              "header value of Authorization",
-                   kNetworkMessage, kUnauthorizedMessage}},
-          {.what = "the probe finds no network",
-           .fake = Fake::ProbeDown,
-           .page = kUnauthorized,
-           .log = {kProbing, kOffline, kNoInternet, kUnauthorizedMessage}},
-      });
+      joined(
+          {
+              {.what = "200 null",
+               .answer = json(200, "null"),
+               .ok = true,
+               .page = "null",
+               .log = {kProbing, kOnline, removed}},
+              {.what = "201 null with white space",
+               .answer = json(201, " null\r\n"),
+               .ok = true,
+               .page = "null",
+               .log = {kProbing, kOnline, removed}},
+              {.what = "204",
+               .answer = {204, {}, "", false},
+               .page = kUnauthorized,
+               .log = {kProbing, kOnline, failed_status(204), kNotAnErrorBody, kParseMessage,
+                       kUnauthorizedMessage}},
+              {.what = "401 with the platform's own error",
+               .answer = json(401, R"({"error_code":100,"message":"Unauthorized access."})"),
+               .page = kUnauthorized,
+               .log = {kProbing, kOnline, failed_status(401), kUnauthorizedMessage}},
+              {.what = "a token with a line feed never leaves",
+               .fake = Fake::NeverAsked,
+               .args = Json{{"env", "Dev"}, {"accessToken", "tok-rm\nX-Injected: 1"}},
+               .page = kUnauthorized,
+               .log = {kProbing, kOnline, kUnsendable, kNetworkMessage, kUnauthorizedMessage}},
+          },
+          unauthorized_failures({"", "{}", "nul"})));
 }
 
 }  // namespace
