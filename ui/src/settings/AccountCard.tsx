@@ -28,7 +28,9 @@ export function AccountCard({ user, accessToken, onLoggedOut }: AccountCardProps
   return (
     <Flex direction="column" gap="2" aria-label="Account">
       <Avatar size="3" src={AVATAR_PICTURE} fallback="A" radius="full" />
-      <Text color="ruby">{user.email}</Text>
+      <Text color="ruby" className="break-all">
+        {user.email}
+      </Text>
       <Button variant="solid" color="red" onClick={() => void signOutWith(logout)}>
         Logout
       </Button>
