@@ -68,6 +68,13 @@ export function Field({ label, placeholder, value, onChange, password = false, l
   );
 }
 
+/** The e-mail field; a handed-over address locks it unless the dialog lets it be changed. */
+export function EmailField({ dialog, lockable = true }: { dialog: AccountDialogState; lockable?: boolean }) {
+  return (
+    <Field label="Email" placeholder="Enter your email" locked={lockable && dialog.emailLocked} {...dialog.bind("email")} />
+  );
+}
+
 /** Right-aligned: a soft grey "Cancel" (a close request) and the dialog's own buttons. */
 export function ButtonRow({ children, cancel = "Cancel" }: { children?: ReactNode; cancel?: string }) {
   return (

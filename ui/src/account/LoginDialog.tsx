@@ -2,7 +2,7 @@ import { Button, Flex, Text } from "@radix-ui/themes";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
 import { useEnvironment } from "../state/EnvironmentProvider";
-import { AccountDialogFrame, ButtonRow, Field, Fields } from "./AccountDialogFrame";
+import { AccountDialogFrame, ButtonRow, EmailField, Field, Fields } from "./AccountDialogFrame";
 import { canSendResetInstructions } from "./checks";
 import { login, resendResetPasswordInstruction } from "./commands";
 import { useAccountDialog, type HandOver } from "./useAccountDialog";
@@ -24,16 +24,15 @@ export function LoginDialog({ onLoggedIn, onResendResetPasswordInstructionSent, 
       return;
     }
     log.debug(`Logging in with email: ${dialog.email}`);
-    dialog.setView("loading");
-    try {
-      // Whatever status the platform gives, the account is read again from the stored token.
-      await login(current, dialog.email, password);
-      dialog.showForm();
-      onLoggedIn();
-    } catch (failure) {
-      log.error(`Login failed: ${errorText(failure)}`);
-      dialog.setView("error");
-    }
+    await dialog.run(
+      () => login(current, dialog.email, password),
+      () => {
+        // Whatever status the platform gives, the account is read again from the stored token.
+        dialog.showForm();
+        onLoggedIn();
+      },
+      (failure) => log.error(`Login failed: ${errorText(failure)}`),
+    );
   };
 
   const sendResetInstructions = async () => {
@@ -49,20 +48,8 @@ export function LoginDialog({ onLoggedIn, onResendResetPasswordInstructionSent, 
   return (
     <AccountDialogFrame title="Login" trigger="Login" dialog={dialog}>
       <Fields>
-        <Field
-          label="Email"
-          placeholder="Enter your email"
-          value={dialog.email}
-          locked={dialog.emailLocked}
-          onChange={(value) => dialog.setField("email", value)}
-        />
-        <Field
-          label="Password"
-          placeholder="Enter your password"
-          password
-          value={password}
-          onChange={(value) => dialog.setField("password", value)}
-        />
+        <EmailField dialog={dialog} />
+        <Field label="Password" placeholder="Enter your password" password {...dialog.bind("password")} />
       </Fields>
       <ButtonRow>
         <Button variant="solid" onClick={() => void submit()}>

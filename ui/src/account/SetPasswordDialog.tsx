@@ -3,7 +3,7 @@ import { useState } from "react";
 import { errorJson } from "../bridge/errorText";
 import * as log from "../bridge/log";
 import { useEnvironment } from "../state/EnvironmentProvider";
-import { AccountDialogFrame, ButtonRow, Field, Fields } from "./AccountDialogFrame";
+import { AccountDialogFrame, ButtonRow, EmailField, Field, Fields } from "./AccountDialogFrame";
 import { setPasswordProblem } from "./checks";
 import { resetPassword } from "./commands";
 import { useAccountDialog, type HandOver } from "./useAccountDialog";
@@ -26,37 +26,25 @@ export function SetPasswordDialog(handOver: HandOver) {
     }
     // The address is only logged; the reset token alone names the account.
     log.debug(`Reset password for email: ${dialog.email}`);
-    dialog.setView("loading");
-    try {
-      await resetPassword(current, token, password);
-      dialog.showForm();
-    } catch (failure) {
-      log.error(`Reset password failed: ${errorJson(failure)}`);
-      dialog.setView("error");
-      setMessage("Error updating password");
-    }
+    await dialog.run(
+      () => resetPassword(current, token, password),
+      dialog.showForm,
+      (failure) => {
+        log.error(`Reset password failed: ${errorJson(failure)}`);
+        setMessage("Error updating password");
+      },
+    );
   };
 
   return (
     <AccountDialogFrame title="Set Your Password" dialog={dialog}>
       <Fields>
-        <Field
-          label="Email"
-          placeholder="Enter your email"
-          value={dialog.email}
-          locked={dialog.emailLocked}
-          onChange={(value) => dialog.setField("email", value)}
-        />
-        <Field
-          label="Token from email"
-          placeholder="Enter your token."
-          value={token}
-          onChange={(value) => dialog.setField("token", value)}
-        />
+        <EmailField dialog={dialog} />
+        <Field label="Token from email" placeholder="Enter your token." {...dialog.bind("token")} />
         <Text size="2" weight="bold">
           Password
         </Text>
-        <Field placeholder="Enter your password" password value={password} onChange={(value) => dialog.setField("password", value)} />
+        <Field placeholder="Enter your password" password {...dialog.bind("password")} />
         <Field
           placeholder="Repeat your password"
           password

@@ -2,7 +2,7 @@ import { Button, Text } from "@radix-ui/themes";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
 import { useEnvironment } from "../state/EnvironmentProvider";
-import { AccountDialogFrame, ButtonRow, Field, Fields } from "./AccountDialogFrame";
+import { AccountDialogFrame, ButtonRow, EmailField, Field, Fields } from "./AccountDialogFrame";
 import { signupInputOk } from "./checks";
 import { signup } from "./commands";
 import { useAccountDialog, type HandOver } from "./useAccountDialog";
@@ -20,14 +20,11 @@ export function SignupDialog(handOver: HandOver) {
       return;
     }
     log.debug(`Signing up with email: ${dialog.email}`);
-    dialog.setView("loading");
-    try {
-      await signup(current, dialog.email, password);
-      dialog.setView("success");
-    } catch (failure) {
-      log.error(`Signing up failed: ${errorText(failure)}`);
-      dialog.setView("error");
-    }
+    await dialog.run(
+      () => signup(current, dialog.email, password),
+      () => dialog.setView("success"),
+      (failure) => log.error(`Signing up failed: ${errorText(failure)}`),
+    );
   };
 
   return (
@@ -41,26 +38,9 @@ export function SignupDialog(handOver: HandOver) {
         <>
           {/* A handed-over address stays editable here: the user may sign up with another. */}
           <Fields>
-            <Field
-              label="Email"
-              placeholder="Enter your email"
-              value={dialog.email}
-              onChange={(value) => dialog.setField("email", value)}
-            />
-            <Field
-              label="Password"
-              placeholder="Enter your password"
-              password
-              value={password}
-              onChange={(value) => dialog.setField("password", value)}
-            />
-            <Field
-              label="Repeat Password"
-              placeholder="Enter your password"
-              password
-              value={repeated}
-              onChange={(value) => dialog.setField("repeated", value)}
-            />
+            <EmailField dialog={dialog} lockable={false} />
+            <Field label="Password" placeholder="Enter your password" password {...dialog.bind("password")} />
+            <Field label="Repeat Password" placeholder="Enter your password" password {...dialog.bind("repeated")} />
           </Fields>
           <ButtonRow>
             <Button variant="solid" onClick={() => void submit()}>

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
 import { useEnvironment } from "../state/EnvironmentProvider";
-import { AccountDialogFrame, ButtonRow, Field, Fields } from "./AccountDialogFrame";
+import { AccountDialogFrame, ButtonRow, EmailField, Fields } from "./AccountDialogFrame";
 import { resendEmailVerification } from "./commands";
 import { useAccountDialog, type HandOver } from "./useAccountDialog";
 
@@ -20,27 +20,20 @@ export function VerifyEmailDialog(handOver: HandOver) {
       return;
     }
     log.debug(`Resend with email: ${dialog.email}`);
-    dialog.setView("loading");
-    try {
-      await resendEmailVerification(current, dialog.email);
-      setSent(true);
-      dialog.showForm();
-    } catch (failure) {
-      log.error(`Resend email failed: ${errorText(failure)}`);
-      dialog.setView("error");
-    }
+    await dialog.run(
+      () => resendEmailVerification(current, dialog.email),
+      () => {
+        setSent(true);
+        dialog.showForm();
+      },
+      (failure) => log.error(`Resend email failed: ${errorText(failure)}`),
+    );
   };
 
   return (
     <AccountDialogFrame title="Verify Your Email" dialog={dialog}>
       <Fields>
-        <Field
-          label="Email"
-          placeholder="Enter your email"
-          value={dialog.email}
-          locked={dialog.emailLocked}
-          onChange={(value) => dialog.setField("email", value)}
-        />
+        <EmailField dialog={dialog} />
         <Text size="2">
           {sent ? "Check your email email and follow the instructions." : "Your email is already registered but unconfirmed."}
         </Text>

@@ -24,6 +24,7 @@ export function useAccountDialog({ shouldOpen, emailFromOAuth, onDismissed }: Ha
   const [inputs, setInputs] = useState({ shouldOpen, emailFromOAuth });
 
   const freshFields = (): Fields => ({ email: emailFromOAuth ?? "" });
+  const setField = (name: string, value: string) => setFields((now) => ({ ...now, [name]: value }));
 
   if (inputs.shouldOpen !== shouldOpen || inputs.emailFromOAuth !== emailFromOAuth) {
     setInputs({ shouldOpen, emailFromOAuth });
@@ -51,7 +52,24 @@ export function useAccountDialog({ shouldOpen, emailFromOAuth, onDismissed }: Ha
     email: fields.email ?? "",
     emailLocked: Boolean(emailFromOAuth),
     field: (name: string) => fields[name] ?? "",
-    setField: (name: string, value: string) => setFields((now) => ({ ...now, [name]: value })),
+    setField,
+    /** Value and change handler of one field, for its input. */
+    bind: (name: string) => ({ value: fields[name] ?? "", onChange: (value: string) => setField(name, value) }),
+    /**
+     * Shows "Loading..." while the command runs (a close request meanwhile still lets the
+     * answer set the view); a refusal is handed to `refused` and shows "Error".
+     */
+    async run(command: () => Promise<unknown>, resolved: () => void, refused: (failure: unknown) => void) {
+      setView("loading");
+      try {
+        await command();
+      } catch (failure) {
+        refused(failure);
+        setView("error");
+        return;
+      }
+      resolved();
+    },
     showForm() {
       setFields(freshFields());
       setView("form");

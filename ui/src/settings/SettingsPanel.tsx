@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { AccountDialogs } from "../account/AccountDialogs";
 import { errorJson } from "../bridge/errorText";
 import * as log from "../bridge/log";
@@ -37,43 +37,42 @@ export function SettingsPanel() {
     };
   }, []);
 
-  // The start-up steps run again whenever the account changes; until a run ends, the view
-  // it started from stays on screen. Overlapping runs are not ordered: the last answer stays.
-  useEffect(() => {
-    const run = async () => {
-      try {
-        const flag = await isDebug();
-        if (!shown.current) return;
-        setDebug(flag);
-        log.debug("Initializing settings...");
-        const answer = await getSetting();
-        if (!shown.current) return;
-        setSetting(answer);
-        setView(LOADED);
-      } catch (failure) {
-        if (!shown.current) return;
-        log.error(`Error initializing settings: ${errorJson(failure)}`);
-        setView(FAILED);
-      }
-    };
-    void run();
-  }, [loggedIn, user, accessToken]);
-
-  const generate = async () => {
-    if (!setting) return;
-    log.debug("Generating SSH key...");
-    setView(LOADING);
+  // A step that ends by reading the setting again and showing it; a failure shows the error
+  // view and is logged after `failurePrefix`. The step answers false to stop quietly.
+  const settle = useCallback(async (step: () => Promise<boolean>, failurePrefix: string) => {
     try {
-      await generateSshKey(setting.id);
+      if (!(await step())) return;
       const answer = await getSetting();
       if (!shown.current) return;
       setSetting(answer);
       setView(LOADED);
     } catch (failure) {
       if (!shown.current) return;
-      log.error(`Error generating SSH key: ${errorJson(failure)}`);
+      log.error(`${failurePrefix}${errorJson(failure)}`);
       setView(FAILED);
     }
+  }, []);
+
+  // The start-up steps run again whenever the account changes; until a run ends, the view
+  // it started from stays on screen. Overlapping runs are not ordered: the last answer stays.
+  useEffect(() => {
+    void settle(async () => {
+      const flag = await isDebug();
+      if (!shown.current) return false;
+      setDebug(flag);
+      log.debug("Initializing settings...");
+      return true;
+    }, "Error initializing settings: ");
+  }, [settle, loggedIn, user, accessToken]);
+
+  const generate = () => {
+    if (!setting) return;
+    log.debug("Generating SSH key...");
+    setView(LOADING);
+    void settle(async () => {
+      await generateSshKey(setting.id);
+      return true;
+    }, "Error generating SSH key: ");
   };
 
   // Each copy schedules its own clearing, so the first one empties the message.
@@ -112,7 +111,7 @@ export function SettingsPanel() {
           sshKey={setting.ssh_key}
           copyMessage={copyMessage}
           onCopy={() => void copy()}
-          onGenerate={() => void generate()}
+          onGenerate={generate}
         />
         <Section className="px-4 pt-4">
           {!loggedIn && <AccountDialogs />}

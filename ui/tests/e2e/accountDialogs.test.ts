@@ -176,24 +176,6 @@ describe("Login", () => {
     await varnu.close();
   });
 
-  test("a refused login shows Error and is logged; a close request brings the form back", async () => {
-    const varnu = await VarnuPage.open(browser(), ACCOUNT);
-    const panel = await accountArea(varnu);
-    await panel.getByRole("button", { name: "Login" }).click();
-    const login = dialog(varnu, "Login");
-    await login.getByPlaceholder("Enter your email").fill("me@example.com");
-    await login.getByPlaceholder("Enter your password").fill("wrong-one");
-    await login.getByRole("button", { name: "Login" }).click();
-    await login.getByText("Error", { exact: true }).waitFor();
-    expect(await varnu.messages()).toContain('Login failed: {"error_code":100,"message":"Unauthorized access."}');
-    await varnu.page.keyboard.press("Escape");
-    await login.waitFor({ state: "hidden" });
-    await panel.getByRole("button", { name: "Login" }).click();
-    expect(await login.getByPlaceholder("Enter your email").inputValue()).toBe("");
-    expect((await varnu.messages()).join("\n")).not.toContain("wrong-one");
-    await varnu.close();
-  });
-
   test("a login answering NotFound still reloads the account and, with no token stored, stays signed out", async () => {
     const varnu = await VarnuPage.open(browser(), { answers: { login: [{ value: "NotFound" }] } });
     const panel = await accountArea(varnu);
@@ -250,19 +232,6 @@ describe("Login", () => {
     await varnu.close();
   });
 
-  test("refused reset instructions show the Login dialog's Error", async () => {
-    const varnu = await VarnuPage.open(browser(), {
-      answers: { resend_reset_password_instruction: [{ error: { error_code: 100, message: "Unauthorized access." } }] },
-    });
-    const panel = await accountArea(varnu);
-    await panel.getByRole("button", { name: "Login" }).click();
-    const login = dialog(varnu, "Login");
-    await login.getByPlaceholder("Enter your email").fill("me@example.com");
-    await login.getByRole("button", { name: "Reset password instructions" }).click();
-    await login.getByText("Error", { exact: true }).waitFor();
-    expect(await varnu.messages()).toContain('Resend email failed: {"error_code":100,"message":"Unauthorized access."}');
-    await varnu.close();
-  });
 });
 
 describe("Signup", () => {
@@ -300,19 +269,33 @@ describe("Signup", () => {
     await varnu.close();
   });
 
-  test("a refused sign-up shows Error and is logged", async () => {
-    const varnu = await VarnuPage.open(browser(), {
-      answers: { signup: [{ error: { error_code: 100, message: "Unauthorized access." } }] },
-    });
+});
+
+describe("a refused command", () => {
+  const REFUSED = { error_code: 100, message: "Unauthorized access." };
+  // command, dialog, button pressed, log prefix
+  const table: [string, string, string, string][] = [
+    ["login", "Login", "Login", "Login failed: "],
+    ["resend_reset_password_instruction", "Login", "Reset password instructions", "Resend email failed: "],
+    ["signup", "Signup", "Signup", "Signing up failed: "],
+  ];
+
+  test.each(table)("%s: the dialog shows Error, the log the error; a close request brings back an empty form", async (command, title, button, prefix) => {
+    const varnu = await VarnuPage.open(browser(), { answers: { [command]: [{ error: REFUSED }] } });
     const panel = await accountArea(varnu);
-    await panel.getByRole("button", { name: "Signup" }).click();
-    const signup = dialog(varnu, "Signup");
-    await signup.getByPlaceholder("Enter your email").fill("new@example.com");
-    await signup.getByPlaceholder("Enter your password").nth(0).fill("pw");
-    await signup.getByPlaceholder("Enter your password").nth(1).fill("pw");
-    await signup.getByRole("button", { name: "Signup" }).click();
-    await signup.getByText("Error", { exact: true }).waitFor();
-    expect(await varnu.messages()).toContain('Signing up failed: {"error_code":100,"message":"Unauthorized access."}');
+    await panel.getByRole("button", { name: title }).click();
+    const opened = dialog(varnu, title);
+    await opened.getByPlaceholder("Enter your email").fill("me@example.com");
+    for (const field of await opened.getByPlaceholder("Enter your password").all()) await field.fill("wrong-one");
+    await opened.getByRole("button", { name: button }).click();
+    await opened.getByText("Error", { exact: true }).waitFor();
+    expect(await varnu.messages()).toContain(`${prefix}${JSON.stringify(REFUSED)}`);
+    expect((await varnu.messages()).join("\n")).not.toContain("wrong-one");
+
+    await varnu.page.keyboard.press("Escape");
+    await opened.waitFor({ state: "hidden" });
+    await panel.getByRole("button", { name: title }).click();
+    expect(await opened.getByPlaceholder("Enter your email").inputValue()).toBe("");
     await varnu.close();
   });
 });
