@@ -6,7 +6,7 @@ export function DebugSettings() {
   return (
     <div className="flex flex-col gap-4">
       <div className="mt-2 w-full max-w-[320px] p-2">
-        <Text as="div" weight="bold" className="mb-2">
+        <Text as="div" className="mb-2 font-semibold">
           Debug Settings
         </Text>
         <Select.Root defaultValue={current} onValueChange={onEnvironmentChanged}>
