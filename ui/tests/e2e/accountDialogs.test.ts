@@ -45,7 +45,7 @@ describe("Google sign-in", () => {
     ["no account", "NotFound", "Account not found.", "Signup", false],
   ];
 
-  test.each(table)("%s opens %s", async (_name, status, note, title, locked) => {
+  test.each(table)("status %s: the dialog it calls for opens", async (_name, status, note, title, locked) => {
     const varnu = await VarnuPage.open(browser(), { stores: { ".setting.dat": { environment: "Dev" } }, google: { token: GOOGLE_TOKEN, email: GOOGLE_EMAIL, status } });
     await accountArea(varnu);
     await varnu.emit(OAUTH_EVENT, REDIRECT);
@@ -128,6 +128,18 @@ describe("Google sign-in", () => {
     // Not shown, the area ignores the event.
     await varnu.emit(OAUTH_EVENT, REDIRECT);
     expect((await varnu.callsOf("get_token")).length).toBe(2);
+    await varnu.close();
+  });
+
+  test("an area gone before the subscription answered ends it once it exists", async () => {
+    const varnu = await VarnuPage.open(browser(), { answers: { "plugin:event|listen": [{ hold: true, value: 9 }] } });
+    await varnu.activity("Settings").click();
+    await varnu.page.getByRole("button", { name: "Signup" }).waitFor();
+    await varnu.activity("Git").click();
+    await expect.poll(() => varnu.release("plugin:event|listen")).toBe(1);
+    await expect.poll(() => varnu.callsOf("plugin:event|unlisten")).toEqual([
+      { cmd: "plugin:event|unlisten", args: { event: OAUTH_EVENT, eventId: 9 } },
+    ]);
     await varnu.close();
   });
 
