@@ -137,6 +137,14 @@ bool DesktopApp::wait_until(const std::string& script, const Json& args,
   return reply.ok();
 }
 
+bool DesktopApp::shows(const std::string& xpath) const {
+  return wait_until(R"JS(
+    return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE,
+                             null).singleNodeValue !== null;
+  )JS",
+                    Json::array({xpath}));
+}
+
 std::filesystem::path DesktopApp::app_data_dir() const {
   return home_.data_home() / VARNU_IDENTIFIER;
 }

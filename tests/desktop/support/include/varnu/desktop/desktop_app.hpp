@@ -63,6 +63,9 @@ class DesktopApp {
   // Waits until `script` (a function body) returns true; false when the time ran out.
   bool wait_until(const std::string& script, const Json& args = Json::array(),
                   std::chrono::milliseconds limit = kPatience) const;
+  // Waits until the page holds an element that the XPath expression selects; false when the
+  // time ran out.
+  bool shows(const std::string& xpath) const;
 
   // The workspace: the program's data folder in the hermetic home.
   std::filesystem::path app_data_dir() const;
