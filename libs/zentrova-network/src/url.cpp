@@ -129,12 +129,13 @@ std::string build_deployment_url(Environment environment, const ClientCredential
       .text();
 }
 
-std::string build_consent_url(std::string_view client_id, std::string_view redirect_uri) {
+std::string build_consent_url(std::string_view client_id, std::string_view redirect_uri,
+                              std::string_view state, std::string_view code_challenge) {
   return fmt::format(
-      "https://{}/o/oauth2/"
-      "auth?client_id={}&redirect_uri={}&scope=email%20profile&response_type=code"
-      "&access_type=offline",
-      google_auth_host(), percent_encode(client_id), percent_encode(redirect_uri));
+      "{}/o/oauth2/auth?client_id={}&redirect_uri={}&scope=email%20profile&response_type=code"
+      "&access_type=offline&state={}&code_challenge={}&code_challenge_method=S256",
+      google_auth_origin(), percent_encode(client_id), percent_encode(redirect_uri),
+      percent_encode(state), percent_encode(code_challenge));
 }
 
 }  // namespace zentrova::network

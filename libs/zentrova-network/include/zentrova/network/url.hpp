@@ -50,7 +50,9 @@ std::string build_deployments_url(Environment environment, const ClientCredentia
 std::string build_deployment_url(Environment environment, const ClientCredentials& credentials,
                                  std::string_view project_id, std::string_view deployment_id);
 
-// Google's OAuth 2.0 consent page for the client id and the redirect URI, both percent-encoded.
-std::string build_consent_url(std::string_view client_id, std::string_view redirect_uri);
+// Google's OAuth 2.0 consent page for the client id and the redirect URI, followed by the
+// sign-in's `state` and its PKCE S256 `code_challenge`; every value percent-encoded.
+std::string build_consent_url(std::string_view client_id, std::string_view redirect_uri,
+                              std::string_view state, std::string_view code_challenge);
 
 }  // namespace zentrova::network

@@ -1,0 +1,93 @@
+#include "src/google/redirect_query.hpp"
+
+#include <array>
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "src/lib/utf8.hpp"
+
+namespace varnu::google {
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string form_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      out.push_back(' ');
+      continue;
+    }
+    if (c == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
+        hex_digit(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2])));
+      i += 2;
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<QueryPair> form_pairs(std::string_view query) {
+  std::vector<QueryPair> pairs;
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    std::string_view part = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (part.empty()) continue;
+    const std::size_t equals = part.find('=');
+    std::string_view key = part.substr(0, equals);
+    std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : part.substr(equals + 1);
+    pairs.emplace_back(form_decode(key), form_decode(value));
+  }
+  return pairs;
+}
+
+std::optional<std::string> first_value(const std::vector<QueryPair>& pairs, std::string_view key) {
+  for (const auto& [name, value] : pairs) {
+    if (name == key) return value;
+  }
+  return std::nullopt;
+}
+
+std::expected<zentrova::model::OauthRedirect, std::string> oauth_redirect_from_query(
+    std::string_view query) {
+  constexpr std::array<std::string_view, 4> kFields{"code", "scope", "authuser", "prompt"};
+  std::array<std::optional<std::string>, 4> values;
+  for (auto& [key, value] : form_pairs(query)) {
+    for (std::size_t index = 0; index < kFields.size(); ++index) {
+      if (key != kFields[index]) continue;
+      if (values[index]) return std::unexpected(fmt::format("duplicate field `{}`", key));
+      if (!is_valid_utf8(value)) return std::unexpected(fmt::format("`{}` is not UTF-8", key));
+      values[index] = std::move(value);
+    }
+  }
+  for (std::size_t index = 0; index < kFields.size(); ++index) {
+    if (!values[index]) return std::unexpected(fmt::format("missing field `{}`", kFields[index]));
+  }
+  zentrova::model::OauthRedirect redirect;
+  const std::string& authuser = *values[2];
+  const char* end = authuser.data() + authuser.size();
+  auto [last, error] = std::from_chars(authuser.data(), end, redirect.authuser);
+  if (authuser.empty() || error != std::errc() || last != end) {
+    return std::unexpected(fmt::format("`authuser` is not a 32-bit integer: {}", authuser));
+  }
+  redirect.code = std::move(*values[0]);
+  redirect.scope = std::move(*values[1]);
+  redirect.prompt = std::move(*values[3]);
+  return redirect;
+}
+
+}  // namespace varnu::google
