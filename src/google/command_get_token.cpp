@@ -23,8 +23,8 @@ std::expected<shell::Json, shell::Json> get_token(shell::AppHandle& app,
   namespace oauth = zentrova::networking::oauth;
   const oauth::GoogleClient client{zentrova::network::google_client_id(),
                                    zentrova::network::google_client_secret()};
-  return page_answer(oauth::get_token(
-      client, {redirect.code, std::move(sign_in->code_verifier), std::move(sign_in->redirect_uri)}));
+  return page_answer(oauth::get_token(client, {redirect.code, std::move(sign_in->code_verifier),
+                                               std::move(sign_in->redirect_uri)}));
 }
 
 }  // namespace varnu::google

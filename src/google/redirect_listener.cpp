@@ -150,8 +150,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     http::async_write(stream_, response_,
                       [self = shared_from_this(), awaited](beast::error_code, std::size_t) {
                         beast::error_code ignored;
-                        (void)self->stream_.socket().shutdown(tcp::socket::shutdown_both,
-                                                              ignored);
+                        (void)self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
                         if (awaited) self->listener_.close();
                       });
   }

@@ -17,9 +17,8 @@ bool same_secret(std::string_view a, std::string_view b) {
 
 // `b` is lower case.
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == y;
-  });
+  return std::ranges::equal(
+      a, b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == y; });
 }
 
 bool is_loopback_host(std::string_view host) {

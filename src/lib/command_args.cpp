@@ -88,8 +88,8 @@ std::expected<ArgValue, std::string> user(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> oauth_redirect(const shell::Json& value) {
-  return from_model(
-      zentrova::model::oauth_redirect_from_json(zentrova::model::json::Value::from_nlohmann(value)));
+  return from_model(zentrova::model::oauth_redirect_from_json(
+      zentrova::model::json::Value::from_nlohmann(value)));
 }
 
 }  // namespace arg

@@ -109,7 +109,8 @@ TEST(ConsentUrl, EncodesEveryValueAndCarriesStateAndChallenge) {
             "&redirect_uri=http%3A%2F%2Flocalhost%3A8000&scope=email%20profile&response_type=code"
             "&access_type=offline&state=st-_1&code_challenge=ch~a%2Fb&code_challenge_method=S256");
   varnu::test::ScopedEnv loopback("VARNU_GOOGLE_AUTH_ORIGIN", "http://127.0.0.1:9999");
-  EXPECT_TRUE(build_consent_url("id", "r", "s", "c").starts_with("http://127.0.0.1:9999/o/oauth2/auth?"));
+  EXPECT_TRUE(
+      build_consent_url("id", "r", "s", "c").starts_with("http://127.0.0.1:9999/o/oauth2/auth?"));
 }
 
 TEST(Settings, ComeFromTheEnvironmentWithNoSecretBuiltIn) {

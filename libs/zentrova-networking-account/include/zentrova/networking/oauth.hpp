@@ -14,8 +14,7 @@
 
 namespace zentrova::networking::oauth {
 
-inline constexpr std::string_view kGetTokenTarget =
-    "zentrova_networking_account::oauth::get_token";
+inline constexpr std::string_view kGetTokenTarget = "zentrova_networking_account::oauth::get_token";
 inline constexpr std::string_view kGetProfileTarget =
     "zentrova_networking_account::oauth::get_profile";
 
