@@ -6,38 +6,9 @@
 #include <fmt/format.h>
 
 #include "src/lib/utf8.hpp"
+#include "zentrova/network/url.hpp"
 
 namespace varnu::google {
-namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string form_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out.push_back(' ');
-      continue;
-    }
-    if (c == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
-        hex_digit(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2])));
-      i += 2;
-      continue;
-    }
-    out.push_back(c);
-  }
-  return out;
-}
-
-}  // namespace
 
 std::vector<QueryPair> form_pairs(std::string_view query) {
   std::vector<QueryPair> pairs;
@@ -50,7 +21,7 @@ std::vector<QueryPair> form_pairs(std::string_view query) {
     std::string_view key = part.substr(0, equals);
     std::string_view value =
         equals == std::string_view::npos ? std::string_view() : part.substr(equals + 1);
-    pairs.emplace_back(form_decode(key), form_decode(value));
+    pairs.emplace_back(zentrova::network::form_decode(key), zentrova::network::form_decode(value));
   }
   return pairs;
 }
@@ -72,6 +43,7 @@ std::expected<zentrova::model::OauthRedirect, std::string> oauth_redirect_from_q
       if (values[index]) return std::unexpected(fmt::format("duplicate field `{}`", key));
       if (!is_valid_utf8(value)) return std::unexpected(fmt::format("`{}` is not UTF-8", key));
       values[index] = std::move(value);
+      break;
     }
   }
   for (std::size_t index = 0; index < kFields.size(); ++index) {

@@ -54,8 +54,9 @@ std::optional<RedirectTarget> redirect_target(std::string_view redirect_uri) {
   if (!is_loopback_host(host)) return std::nullopt;
   RedirectTarget target{80, path.empty() ? "/" : std::string(path)};
   if (!port_text.empty()) {
-    const auto* end = port_text.data() + port_text.size();
-    auto [last, error] = std::from_chars(port_text.data(), end, target.port);
+    const std::string port(port_text);
+    const char* end = port.c_str() + port.size();
+    auto [last, error] = std::from_chars(port.c_str(), end, target.port);
     if (error != std::errc() || last != end || target.port == 0) return std::nullopt;
   }
   return target;

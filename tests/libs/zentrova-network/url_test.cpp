@@ -101,6 +101,12 @@ TEST(PercentEncode, KeepsOnlyUnreservedCharacters) {
   EXPECT_EQ(percent_encode("\xC3\xA9\x7F"), "%C3%A9%7F");
 }
 
+TEST(FormDecode, DecodesEscapesAndBlanksAndKeepsLoneSigns) {
+  EXPECT_EQ(form_decode("a+b%20c%2B%2f%C3%A9"), "a b c+/\xC3\xA9");
+  EXPECT_EQ(form_decode("100%+%4%zz%"), "100% %4%zz%");
+  EXPECT_EQ(form_decode(percent_encode("a b/c?d#e%f+g@h")), "a b/c?d#e%f+g@h");
+}
+
 TEST(ConsentUrl, EncodesEveryValueAndCarriesStateAndChallenge) {
   varnu::test::ScopedEnv origin("VARNU_GOOGLE_AUTH_ORIGIN", std::nullopt);
   EXPECT_EQ(build_consent_url("123-abc.apps.googleusercontent.com", "http://localhost:8000",
