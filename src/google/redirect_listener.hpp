@@ -22,8 +22,9 @@ struct ListenerOptions {
   std::string page;
   std::chrono::steady_clock::duration time_limit = std::chrono::minutes(10);
   // Called on the listener's thread with the bound port and the request target as received
-  // (path and query); true when this is the awaited request. It runs before the answer is sent,
-  // with the port already closed to newcomers.
+  // (path and query); true when this is the awaited request. It runs before the answer is sent;
+  // once it has taken a request no other is offered, and the port is closed before the answer
+  // goes out.
   std::function<bool(std::uint16_t port, std::string_view target)> on_request;
 };
 
