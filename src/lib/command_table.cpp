@@ -5,6 +5,7 @@
 #include "src/account/commands.hpp"
 #include "src/editor/commands.hpp"
 #include "src/git/commands.hpp"
+#include "src/google/commands.hpp"
 #include "src/setting/commands.hpp"
 
 namespace varnu {
@@ -116,10 +117,23 @@ const std::vector<CommandSpec>& table() {
          return answer(account::command_reset_password(a.environment("env"), a.text("token"),
                                                        a.text("password")));
        }},
-      {"get_consent_url", Mode::Async, {text_arg("redirectUri")}, not_built},
-      {"start_server", Mode::Async, {}, not_built},
-      {"get_token", Mode::Async, {{"oauthRedirect", arg::oauth_redirect}}, not_built},
-      {"get_profile", Mode::Async, {kAccessToken}, not_built},
+      // Google sign-in.
+      {"get_consent_url", Mode::Async, {text_arg("redirectUri")},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(google::get_consent_url(app, a.text("redirectUri")));
+       }},
+      {"start_server", Mode::Async, {},
+       [](shell::AppHandle& app, const CommandArgs&) {
+         return answer(google::start_server(app));
+       }},
+      {"get_token", Mode::Async, {{"oauthRedirect", arg::oauth_redirect}},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(google::get_token(app, a.oauth_redirect("oauthRedirect")));
+       }},
+      {"get_profile", Mode::Async, {kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(google::get_profile(a.text("accessToken")));
+       }},
       // Platform projects, deployment and SSH keys.
       {"get_list_projects", Mode::Async, {kEnv, kAccessToken}, not_built},
       {"clone_project", Mode::Async, {{"project", arg::project}}, not_built},
