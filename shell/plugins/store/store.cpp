@@ -21,8 +21,13 @@ Json load_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-Store::Store(std::filesystem::path path, Runtime& runtime, std::chrono::milliseconds save_delay)
-    : path_(std::move(path)), runtime_(runtime), save_delay_(save_delay), data_(load_file(path_)) {}
+Store::Store(std::filesystem::path root, std::filesystem::path path, Runtime& runtime,
+             std::chrono::milliseconds save_delay)
+    : root_(std::move(root)),
+      path_(std::move(path)),
+      runtime_(runtime),
+      save_delay_(save_delay),
+      data_(load_file(path_)) {}
 
 std::optional<Json> Store::get(std::string_view key) const {
   std::lock_guard lock(mutex_);
@@ -97,7 +102,7 @@ std::expected<void, std::string> Store::save() {
     std::lock_guard lock(mutex_);
     text = data_.dump(2);
   }
-  return write_file_atomically(path_, text);
+  return save_private_file(root_, path_, text);
 }
 
 void Store::close() {
@@ -136,10 +141,11 @@ void Store::run_scheduled_saves() {
   saver_running_ = false;
 }
 
-std::shared_ptr<Store> Registry::open(const std::filesystem::path& path) {
+std::shared_ptr<Store> Registry::open(const std::filesystem::path& root,
+                                      const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
   auto& store = stores_[path];
-  if (!store) store = std::make_shared<Store>(path, runtime_, save_delay_);
+  if (!store) store = std::make_shared<Store>(root, path, runtime_, save_delay_);
   return store;
 }
 
