@@ -1,5 +1,8 @@
+#include <exception>
 #include <fstream>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "store/log_target.hpp"
 #include "varnu/log/log.hpp"
@@ -17,6 +20,27 @@ Json load_file(const std::filesystem::path& path) {
   text << in.rdbuf();
   Json data = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
   return data.is_object() ? data : Json::object();
+}
+
+// The store's file text. Dumping refuses text that is not UTF-8 by throwing; `set` keeps such
+// text out, so this fails only if a value got in some other way.
+std::expected<std::string, std::string> file_text(const Json& data) {
+  try {
+    return data.dump(2);
+  } catch (const Json::exception& error) {
+    return std::unexpected(std::string(error.what()));
+  }
+}
+
+// Whether the key and value can be written to the file.
+bool saveable(std::string_view key, const Json& value) {
+  try {
+    (void)Json(key).dump();
+    (void)value.dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -67,10 +91,16 @@ std::size_t Store::length() const {
   return data_.size();
 }
 
-void Store::set(std::string key, Json value) {
+std::expected<void, std::string> Store::set(std::string key, Json value) {
+  if (!saveable(key, value)) {
+    return std::unexpected(fmt::format(
+        "the value of {} in store {} is refused: it holds text that is not valid UTF-8",
+        Json(key).dump(-1, ' ', false, Json::error_handler_t::replace), path_.string()));
+  }
   std::lock_guard lock(mutex_);
   data_[std::move(key)] = std::move(value);
   schedule_save_locked();
+  return {};
 }
 
 bool Store::erase(std::string_view key) {
@@ -97,12 +127,13 @@ void Store::reload() {
 std::expected<void, std::string> Store::save() {
   // The snapshot is taken under the save lock, so the last write always holds the newest content.
   std::lock_guard saving(save_mutex_);
-  std::string text;
+  std::expected<std::string, std::string> text;
   {
     std::lock_guard lock(mutex_);
-    text = data_.dump(2);
+    text = file_text(data_);
   }
-  return save_private_file(root_, path_, text);
+  if (!text) return std::unexpected(text.error());
+  return save_private_file(root_, path_, *text);
 }
 
 void Store::close() {
@@ -131,10 +162,16 @@ void Store::run_scheduled_saves() {
     }
     save_due_.reset();
     lock.unlock();
-    if (auto saved = save(); !saved) {
-      // The content stays in memory; the next change or the exit writes it again.
-      log::error(kLogTarget, "failed to save store {} with error {}", path_.string(),
-                 saved.error());
+    // Whatever the save meets, this saver goes on: a failure must never stop later saves.
+    std::string failure;
+    try {
+      if (auto saved = save(); !saved) failure = saved.error();
+    } catch (const std::exception& error) {
+      failure = error.what();
+    }
+    // The content stays in memory; the next change or the exit writes it again.
+    if (!failure.empty()) {
+      log::error(kLogTarget, "failed to save store {} with error {}", path_.string(), failure);
     }
     lock.lock();
   }

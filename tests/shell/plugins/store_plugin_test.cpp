@@ -72,6 +72,16 @@ TEST_F(StorePluginTest, TheOtherGrantedCommands) {
   EXPECT_EQ(ok("keys", {{"rid", rid}}), Json::array({"b"}));
 }
 
+TEST_F(StorePluginTest, SetRefusesTextThatIsNotUtf8) {
+  const Json rid = load(".account.dat");
+  const auto answer = call("set", {{"rid", rid}, {"key", "access_token"}, {"value", "t\xff"}});
+  ASSERT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value, "the value of \"access_token\" in store " +
+                              (*app.app_data_dir() / ".account.dat").string() +
+                              " is refused: it holds text that is not valid UTF-8");
+  EXPECT_EQ(ok("has", {{"rid", rid}, {"key", "access_token"}}), false);
+}
+
 TEST_F(StorePluginTest, ResourceIdsDieWithThePageAndBelongToIt) {
   const Json rid = load(".setting.dat");
   EXPECT_FALSE(call("get", {{"rid", rid}, {"key", "k"}}, "other").ok);

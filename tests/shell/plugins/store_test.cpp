@@ -187,6 +187,32 @@ TEST_F(StoreTest, AFailedSaveIsLoggedAndRetriedByTheNextChangeAndAtExit) {
   EXPECT_EQ(log.lines().back(), failure);
 }
 
+// Text that is not UTF-8 cannot be written to the file: the store refuses it when it is set, and
+// goes on saving every later change.
+TEST_F(StoreTest, TextThatIsNotUtf8IsRefusedAndLaterChangesAreSaved) {
+  auto store = open_store();
+  ASSERT_TRUE(store->set("kept", "value"));
+  const std::string bad = "token\xff\xfe";
+  const std::vector<std::pair<std::string, Json>> refused = {
+      {"access_token", bad},
+      {"nested", Json({{"list", Json::array({1, bad})}})},
+      {bad, "value"},
+  };
+  for (const auto& [key, value] : refused) {
+    const auto set = store->set(key, value);
+    ASSERT_FALSE(set);
+    EXPECT_NE(set.error().find("not valid UTF-8"), std::string::npos) << set.error();
+  }
+  EXPECT_EQ(store->keys(), std::vector<std::string>{"kept"});
+
+  ASSERT_TRUE(store->set("later", "saved"));
+  ASSERT_TRUE(wait_for_file());
+  for (auto start = Clock::now(); !read_file().contains("later") && Clock::now() - start < 5s;) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(read_file(), Json({{"kept", "value"}, {"later", "saved"}}));
+}
+
 TEST_F(StoreTest, BackEndPathsOutsideTheDataFolderAreRefused) {
   std::filesystem::create_directories(data_dir());
   test::TempDir elsewhere;

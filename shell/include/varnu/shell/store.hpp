@@ -7,7 +7,8 @@
 // change of a burst, and every open store is saved once more when the application exits. Saves
 // replace the file whole (see confined_files.hpp), reach it through folders opened beneath the
 // application data folder, and are private (file 0600, folders made for it 0700). A failed save
-// is logged at Error and the next change or the exit retries it.
+// is logged at Error and the next change or the exit retries it. A value that could not be saved
+// (text that is not UTF-8) is refused when it is set.
 
 #include <chrono>
 #include <condition_variable>
@@ -50,8 +51,9 @@ class Store : public std::enable_shared_from_this<Store> {
   std::vector<std::pair<std::string, Json>> entries() const;
   std::size_t length() const;
 
-  // Changes schedule a save.
-  void set(std::string key, Json value);
+  // Changes schedule a save. A key or value holding text that is not valid UTF-8 cannot be
+  // saved: it is refused with the reason, and the store stays as it was.
+  std::expected<void, std::string> set(std::string key, Json value);
   bool erase(std::string_view key);  // true when the key was there
   void clear();
 
