@@ -1,12 +1,10 @@
 #include "varnu/shell/confined_files.hpp"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -180,13 +178,7 @@ TEST_F(ConfinedFiles, AReplacementLeavesNoOtherEntry) {
   const fs::path dir = root_path / "dir";
   const auto before = names_in(dir);
   const auto end = support::run_in_child([&] {
-    const rlimit no_core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &no_core);
-    rlimit small{};
-    ::getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 16;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    std::signal(SIGXFSZ, SIG_DFL);
+    support::die_on_writes_past(16);
     auto folder = open_beneath(root.get(), "dir", O_RDONLY | O_DIRECTORY);
     (void)replace_file(folder->get(), "f.txt", std::string(65536, 'x'), Ownership::Private);
     return std::string("not killed");

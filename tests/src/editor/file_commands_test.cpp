@@ -373,21 +373,17 @@ TEST_F(FileCommands, FilesAreNotFoldersWhateverThePathSays) {
 // old content and no other entry in the folder.
 TEST_F(FileCommands, AKilledWriteLeavesNothingBehind) {
   const auto before = names_in(repo);
-  const auto end = test::run_in_child([&] {
-    const rlimit no_core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &no_core);
-    rlimit small{};
-    ::getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 16;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    std::signal(SIGXFSZ, SIG_DFL);
-    return write_file(at(repo / "a.txt"), std::string(65536, 'x')) +
-           write_file(at(repo / "fresh.txt"), std::string(65536, 'x'));
-  });
-  ASSERT_TRUE(WIFSIGNALED(end.status)) << end.status;
-  EXPECT_EQ(WTERMSIG(end.status), SIGXFSZ);
-  EXPECT_EQ(names_in(repo), before);
-  EXPECT_EQ(read_file(repo / "a.txt"), "hello");
+  for (const auto& file : {repo / "a.txt", repo / "fresh.txt"}) {
+    SCOPED_TRACE(file);
+    const auto end = test::run_in_child([&] {
+      test::die_on_writes_past(16);
+      return write_file(at(file), std::string(65536, 'x'));
+    });
+    ASSERT_TRUE(WIFSIGNALED(end.status)) << end.answer;
+    EXPECT_EQ(WTERMSIG(end.status), SIGXFSZ);
+    EXPECT_EQ(names_in(repo), before);
+    EXPECT_EQ(read_file(repo / "a.txt"), "hello");
+  }
 }
 
 TEST_F(FileCommands, RemoveFileRemovesFilesAndLinksOnly) {

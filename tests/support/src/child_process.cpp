@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 namespace varnu::test {
@@ -45,6 +46,16 @@ ChildEnd run_in_child(const std::function<std::string()>& work) {
 bool become_user(uid_t uid, gid_t gid) {
   return ::setgroups(0, nullptr) == 0 && ::setresgid(gid, gid, gid) == 0 &&
          ::setresuid(uid, uid, uid) == 0;
+}
+
+void die_on_writes_past(rlim_t bytes) {
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  rlimit size{};
+  ::getrlimit(RLIMIT_FSIZE, &size);
+  size.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &size);
+  std::signal(SIGXFSZ, SIG_DFL);
 }
 
 }  // namespace varnu::test

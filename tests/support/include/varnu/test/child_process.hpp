@@ -2,6 +2,7 @@
 // Work done in a forked child process: what a kill or another user's rights do to it, seen from
 // the test that stays alive. Fork only from a test that runs no other threads.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -23,5 +24,9 @@ inline constexpr gid_t kNoGroup = 65534;
 
 // Inside a child: become `uid` and `gid` with no supplementary groups; false when refused.
 bool become_user(uid_t uid, gid_t gid);
+
+// Inside a child: a write that takes any file past `bytes` bytes ends the process (SIGXFSZ),
+// as a kill in the middle of the write would; no core file is left.
+void die_on_writes_past(rlim_t bytes);
 
 }  // namespace varnu::test
