@@ -40,7 +40,7 @@ TEST_F(StorePluginTest, PageReadsAndWritesTheStoreTheBackEndUses) {
 
   auto back_end = *open(app, *app.app_data_dir() / ".setting.dat");
   EXPECT_EQ(back_end->get("environment"), "Dev");
-  back_end->set("setting", {{"id", "x"}});
+  ASSERT_TRUE(back_end->set("setting", {{"id", "x"}}));
   const Json second = load(".setting.dat");
   EXPECT_NE(second, rid) << "every load gives a fresh resource id";
   EXPECT_EQ(ok("get", {{"rid", second}, {"key", "setting"}}), Json::array({{{"id", "x"}}, true}));

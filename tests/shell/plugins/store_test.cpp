@@ -60,7 +60,7 @@ class StoreTest : public ::testing::Test {
 TEST_F(StoreTest, ABurstOfChangesIsWrittenOnceAfterTheLastChange) {
   auto store = open_store();
   for (int i = 0; i < 5; ++i) {
-    store->set("count", i);
+    ASSERT_TRUE(store->set("count", i));
     std::this_thread::sleep_for(10ms);
   }
   const auto last_change = Clock::now();
@@ -80,7 +80,7 @@ TEST_F(StoreTest, ABurstOfChangesIsWrittenOnceAfterTheLastChange) {
 }
 
 TEST_F(StoreTest, SavesCreateAPrivateFolderAndFile) {
-  open_store()->set("k", "v");
+  ASSERT_TRUE(open_store()->set("k", "v"));
   ASSERT_TRUE(wait_for_file());
   struct stat folder {
   }, saved{};
@@ -91,7 +91,7 @@ TEST_F(StoreTest, SavesCreateAPrivateFolderAndFile) {
 }
 
 TEST_F(StoreTest, ExitSavesAChangeMadeJustBefore) {
-  open_store()->set("environment", "Dev");
+  ASSERT_TRUE(open_store()->set("environment", "Dev"));
   app.exit();
   EXPECT_EQ(read_file(), Json({{"environment", "Dev"}}));
 }
@@ -135,7 +135,7 @@ TEST_F(StoreTest, ReloadReadsTheFileAgainAndADeletedFileIsWrittenAgain) {
   EXPECT_EQ(store->get("b"), 2);
 
   std::filesystem::remove(file());
-  store->set("c", 3);
+  ASSERT_TRUE(store->set("c", 3));
   ASSERT_TRUE(wait_for_file());
   EXPECT_EQ(read_file(), Json({{"b", 2}, {"c", 3}}));
 }
@@ -145,7 +145,7 @@ TEST_F(StoreTest, ReloadReadsTheFileAgainAndADeletedFileIsWrittenAgain) {
 TEST_F(StoreTest, AnInterruptedSaveKeepsTheOldFile) {
   write_file(R"({"setting":"old"})");
   auto store = open_store();
-  store->set("setting", std::string(4096, 'x'));
+  ASSERT_TRUE(store->set("setting", std::string(4096, 'x')));
 
   ::signal(SIGXFSZ, SIG_IGN);
   rlimit old_limit{};
@@ -166,7 +166,7 @@ TEST_F(StoreTest, AFailedSaveIsLoggedAndRetriedByTheNextChangeAndAtExit) {
   auto store = open_store();
   std::filesystem::create_directories(file());  // a folder where the file belongs: rename fails
   test::LogCapture log;
-  store->set("a", 1);
+  ASSERT_TRUE(store->set("a", 1));
   for (auto start = Clock::now(); log.lines().empty() && Clock::now() - start < 5s;) {
     std::this_thread::sleep_for(5ms);
   }
@@ -176,7 +176,7 @@ TEST_F(StoreTest, AFailedSaveIsLoggedAndRetriedByTheNextChangeAndAtExit) {
   ASSERT_EQ(log.lines(), std::vector<std::string>{failure});
 
   std::filesystem::remove(file());
-  store->set("b", 2);
+  ASSERT_TRUE(store->set("b", 2));
   ASSERT_TRUE(wait_for_file());
   EXPECT_EQ(read_file(), Json({{"a", 1}, {"b", 2}}));
 
