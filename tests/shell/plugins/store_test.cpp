@@ -59,11 +59,14 @@ class StoreTest : public ::testing::Test {
 
 TEST_F(StoreTest, ABurstOfChangesIsWrittenOnceAfterTheLastChange) {
   auto store = open_store();
+  // Measured from the change itself: a sleep after it may take longer than asked on a busy
+  // machine, and the save is due a fixed time after the change, not after the sleep.
+  Clock::time_point last_change;
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(store->set("count", i));
+    last_change = Clock::now();
     std::this_thread::sleep_for(10ms);
   }
-  const auto last_change = Clock::now();
   ASSERT_TRUE(wait_for_file());
   EXPECT_GE(Clock::now() - last_change, 85ms) << "written before the wait after the last change";
   struct stat first {};
