@@ -118,8 +118,8 @@ void run(const Table& table, std::vector<Case> cases) {
     SCOPED_TRACE(table.command + ": " + c.what);
     varnu::test::HermeticHome home;
     const fs::path data_dir = home.data_home() / manifest::kIdentifier;
-    ASSERT_TRUE(shell::store::write_file_atomically(data_dir / ".account.dat",
-                                                    Json({{"access_token", kPriorToken}}).dump()));
+    ASSERT_TRUE(shell::store::save_private_file(data_dir, data_dir / ".account.dat",
+                                                Json({{"access_token", kPriorToken}}).dump()));
 
     zentrova::test::PlatformSession session;
     varnu::test::FakeApp app{std::string(manifest::kIdentifier)};
