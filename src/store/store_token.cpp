@@ -9,11 +9,11 @@ constexpr std::string_view kTarget = "varnu_lib::store::store_token";
 
 void store_token(shell::AppHandle& app, std::string token) {
   auto store = shell::store::open(app, kAccountStore);
-  if (!store) {
+  // The store's own reason stays out of the line: it may quote what it refused.
+  if (!store || !(*store)->set(std::string(kAccessTokenKey), shell::Json(std::move(token)))) {
     log::error(kTarget, "Error storing access token.");
     return;
   }
-  (*store)->set(std::string(kAccessTokenKey), shell::Json(std::move(token)));
   log::debug(kTarget, "Access token is stored.");
 }
 

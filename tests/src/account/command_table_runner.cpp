@@ -96,6 +96,7 @@ Json read_json(const fs::path& file) {
 
 std::vector<Case> unauthorized_failures(const std::vector<std::string>& unreadable) {
   std::vector<Case> cases;
+  cases.reserve(unreadable.size() + 2);
   for (const auto& body : unreadable) {
     cases.push_back({.what = "200 with \"" + body + "\"",
                      .answer = json(200, body),
@@ -113,7 +114,7 @@ std::vector<Case> unauthorized_failures(const std::vector<std::string>& unreadab
   return cases;
 }
 
-void run(const Table& table, std::vector<Case> cases) {
+void run(const Table& table, const std::vector<Case>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(table.command + ": " + c.what);
     varnu::test::HermeticHome home;

@@ -104,6 +104,6 @@ inline std::vector<Case> joined(std::vector<Case> cases, std::vector<Case> more)
   return cases;
 }
 
-void run(const Table& table, std::vector<Case> cases);
+void run(const Table& table, const std::vector<Case>& cases);
 
 }  // namespace varnu::account::test

@@ -79,7 +79,7 @@ TEST(MeCommand, AnswersTheUserInUtcOrThePipelinesError) {
       .secrets = {"tok-me"},
   };
   // A body that is no User: code 1 with the reader's own text.
-  auto unread = [&](std::string what, std::string body, std::string message) {
+  auto unread = [&](std::string what, std::string body, const std::string& message) {
     return Case{.what = std::move(what),
                 .answer = json(200, std::move(body)),
                 .page = R"({"error_code":1,"message":")" + message + R"("})",

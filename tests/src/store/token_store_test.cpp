@@ -56,8 +56,8 @@ TEST_F(TokenStore, AStoredTokenIsSeenAtOnceAndIsOnDiskAfterExitPrivately) {
 }
 
 TEST_F(TokenStore, RemovingTakesOnlyTheTokenAndIsLoggedAlsoWhenNothingWasThere) {
-  page_store().set("access_token", "tok");
-  page_store().set("other", 1);
+  ASSERT_TRUE(page_store().set("access_token", "tok"));
+  ASSERT_TRUE(page_store().set("other", 1));
   test::LogCapture log;
   remove_token(app);
   EXPECT_FALSE(page_store().has("access_token"));
@@ -77,6 +77,16 @@ TEST_F(TokenStore, ACorruptFileReadsAsEmptyAndIsReplacedByTheToken) {
   store_token(app, "new");
   app.exit();
   EXPECT_EQ(file_content(), shell::Json({{"access_token", "new"}}));
+}
+
+TEST_F(TokenStore, ATokenTheStoreRefusesIsNotKeptAndOnlyTheErrorIsLogged) {
+  ASSERT_TRUE(page_store().set("access_token", "old"));
+  test::LogCapture log;
+  store_token(app, "tok-\xff\xfe");
+  EXPECT_EQ(page_store().get("access_token"), "old");
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{
+                "[varnu_lib::store::store_token][ERROR] Error storing access token."}));
 }
 
 TEST_F(TokenStore, WithoutADataFolderOnlyTheErrorsAreLogged) {
