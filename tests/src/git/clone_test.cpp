@@ -48,7 +48,11 @@ std::string head_of(const fs::path& folder) {
 }
 
 TEST(UrlWithoutUserinfo, DropsCredentialsOnly) {
-  const std::pair<std::string, std::string> cases[] = {
+  struct Case {
+    std::string url;
+    std::string shown;
+  };
+  const Case cases[] = {
       {"https://user:secret@host/repo.git", "https://host/repo.git"},
       {"https://token@host:8443/a/b.git", "https://host:8443/a/b.git"},
       {"https://host/repo.git", "https://host/repo.git"},
@@ -56,10 +60,26 @@ TEST(UrlWithoutUserinfo, DropsCredentialsOnly) {
       {"git@host:owner/repo.git", "git@host:owner/repo.git"},
       {"file:///tmp/x.git", "file:///tmp/x.git"},
       {"", ""},
+      // A raw "/" (or "?", "#", "@") inside the password.
+      {"https://user:pa/ss@host/repo.git", "https://host/repo.git"},
+      {"https://user:p/a/ss@host:8443/a/b.git?x=1", "https://host:8443/a/b.git?x=1"},
+      {"https://user:p@ss/w@host/repo.git", "https://host/repo.git"},
+      {"https://user:pa?ss@host/repo.git", "https://host/repo.git"},
+      {"https://user:pa#ss@host/repo.git", "https://host/repo.git"},
+      {"https://user:pa/ss@host", "https://host"},
+      // The scp form with a password, a "/" or an "@" in it.
+      {"user:pw@host:path/repo.git", "host:path/repo.git"},
+      {"user:p/w@host:owner/repo.git", "host:owner/repo.git"},
+      {"user:p@w@host:owner/repo.git", "host:owner/repo.git"},
+      // A host with a port and an "@" in the path cannot be told from a password holding a "/";
+      // it reads as one, so a secret never shows.
+      {"https://host:8443/@scope/pkg", "https://scope/pkg"},
   };
-  for (const auto& [url, shown] : cases) EXPECT_EQ(url_without_userinfo(url), shown);
-  EXPECT_EQ(without_userinfo_of("https://u:s@h/r", "failed for https://u:s@h/r"),
-            "failed for https://h/r");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(url_without_userinfo(c.url), c.shown);
+    EXPECT_EQ(without_userinfo_of(c.url, "failed for " + c.url), "failed for " + c.shown);
+  }
 }
 
 // A bare repository on main with one commit: a package.json, a nested file and a link.
