@@ -75,7 +75,7 @@ std::expected<ArgValue, std::string> stored_setting(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> repository(const shell::Json& value) {
-  return record_shape(value, "Repository", 5);
+  return widen(git::repository_from_json(value));
 }
 
 std::expected<ArgValue, std::string> project(const shell::Json& value) {
@@ -87,6 +87,8 @@ std::expected<ArgValue, std::string> user(const shell::Json& value) {
   return from_model(zentrova::model::read_user(zentrova::model::json::Value::from_nlohmann(value)));
 }
 
+// Only the shape until the Google sign-in records have their reader; then it reads the whole
+// record as the others do.
 std::expected<ArgValue, std::string> oauth_redirect(const shell::Json& value) {
   return record_shape(value, "OauthRedirect", 4);
 }
@@ -119,6 +121,10 @@ const shell::Json& CommandArgs::record(std::string_view key) const {
 
 const setting::StoredSetting& CommandArgs::stored_setting(std::string_view key) const {
   return std::get<setting::StoredSetting>(at(key));
+}
+
+const git::Repository& CommandArgs::repository(std::string_view key) const {
+  return std::get<git::Repository>(at(key));
 }
 
 const zentrova::model::Project& CommandArgs::project(std::string_view key) const {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <variant>
 
+#include "src/git/repository.hpp"
 #include "src/setting/stored_setting.hpp"
 #include "varnu/shell/json.hpp"
 #include "zentrova/model/account.hpp"
@@ -20,12 +21,12 @@
 
 namespace varnu {
 
-// One read argument. Platform records are read whole by their own readers; the records of the
-// workspace and of Google sign-in stay JSON whose shape (an object, or an array of exactly their
-// fields) was checked, and their handlers read the fields.
-using ArgValue =
-    std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
-                 setting::StoredSetting, zentrova::model::Project, zentrova::model::User>;
+// One read argument. Records are read whole by their own readers, so a handler never runs with a
+// record that lacks a field. The Google sign-in redirect has no reader of its own yet: it stays
+// JSON whose shape (an object, or an array of exactly its fields) was checked.
+using ArgValue = std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
+                              setting::StoredSetting, git::Repository, zentrova::model::Project,
+                              zentrova::model::User>;
 
 // Reads one value; the error is the JSON reader's reason.
 using ArgReader = std::expected<ArgValue, std::string> (*)(const shell::Json&);
@@ -66,6 +67,7 @@ class CommandArgs {
   std::int32_t int32(std::string_view key) const;  // 32-bit numbers and runners
   const shell::Json& record(std::string_view key) const;
   const setting::StoredSetting& stored_setting(std::string_view key) const;
+  const git::Repository& repository(std::string_view key) const;
   const zentrova::model::Project& project(std::string_view key) const;
   const zentrova::model::User& user(std::string_view key) const;
 
