@@ -121,6 +121,9 @@ std::expected<bool, std::string> adopt_remote_head(git_repository* repository, g
 std::expected<bool, std::string> fetch(git_repository* repository, git_remote* remote) {
   git_fetch_options options;
   git_fetch_options_init(&options, GIT_FETCH_OPTIONS_VERSION);
+  // By default only tags on commits the branches reach would follow, and over smart HTTP that
+  // leaves out a release tagged on a branch that is gone.
+  options.download_tags = GIT_REMOTE_DOWNLOAD_TAGS_ALL;
   if (git_remote_fetch(remote, nullptr, &options, nullptr) != 0) {
     return std::unexpected(engine_error_text());
   }

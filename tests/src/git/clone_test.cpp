@@ -19,6 +19,7 @@
 #include "src/git/engine.hpp"
 #include "src/git/url_text.hpp"
 #include "src/git/utils.hpp"
+#include "varnu/test/git_http_server.hpp"
 #include "workspace_fixture.hpp"
 
 extern char** environ;
@@ -264,6 +265,53 @@ TEST_F(CloneTest, SshCloneUsesAFreshFolderAndReportsFailure) {
   EXPECT_TRUE(failed.error().text().starts_with("GitError: Failed to fetch and checkout: "));
   EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command",
                      "Cloning repository: http://127.0.0.1:1/x.git"));
+}
+
+// Over smart HTTP the engine follows only tags on commits the branches reach unless it is asked
+// for all of them.
+TEST_F(CloneTest, EveryTagArrivesOverSmartHttp) {
+  const fs::path served = fixtures / "served";
+  test::make_bare_repository(served / "tags.git", {{"a.txt", "main\n"}});
+  const fs::path work = fixtures / "tags.work";
+  const std::vector<std::string> as_fixture = {"git", "-c", "user.name=Fixture", "-c",
+                                               "user.email=fixture@example.invalid"};
+  const auto git = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), as_fixture.begin(), as_fixture.end());
+    test::run_program(args, work);
+  };
+  fs::create_directories(work);
+  git({"clone", "-q", (served / "tags.git").string(), "."});
+  git({"tag", "on-main"});
+  git({"checkout", "-q", "-b", "side"});
+  std::ofstream(work / "b.txt") << "side\n";
+  git({"add", "b.txt"});
+  git({"commit", "-q", "-m", "side"});
+  git({"tag", "-a", "annotated-side", "-m", "side release"});
+  git({"tag", "light-side"});
+  // The tags go up, the branch that holds their commit does not.
+  git({"push", "-q", "origin", "on-main", "annotated-side", "light-side"});
+
+  const fs::path ws = make_workspace();
+  const test::GitHttpServer server(served, "127.0.0.1", 0);
+  const std::string http_url = "http://127.0.0.1:" + std::to_string(server.port()) + "/tags.git";
+  test::ThreadRuntime runtime;
+  auto answer = git_clone(runtime, http_url);
+  ASSERT_TRUE(answer.has_value()) << answer.error().display();
+  const auto folders = folders_in(ws);
+  ASSERT_EQ(folders.size(), 1u);
+
+  git_repository* repository = nullptr;
+  ASSERT_EQ(git_repository_open(&repository, folders[0].c_str()), 0);
+  for (const char* tag : {"on-main", "annotated-side", "light-side"}) {
+    SCOPED_TRACE(tag);
+    git_object* commit = nullptr;
+    EXPECT_EQ(git_revparse_single(&commit, repository, (std::string(tag) + "^{commit}").c_str()),
+              0);
+    git_object_free(commit);
+  }
+  git_reference* branch = nullptr;
+  EXPECT_EQ(git_reference_lookup(&branch, repository, "refs/remotes/origin/side"), GIT_ENOTFOUND);
+  git_repository_free(repository);
 }
 
 // git daemon on loopback: the clone goes through a real network transport.
