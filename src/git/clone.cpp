@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <system_error>
 
 #include <git2.h>
@@ -226,19 +225,6 @@ std::expected<ClonedRepository, std::string> clone_repository(std::string_view u
     }
   }
   return std::move(prepared->repository);
-}
-
-std::expected<ClonedRepository, std::string> clone_in_background(
-    shell::Runtime& runtime, std::string_view url, const std::filesystem::path& dest) {
-  auto result =
-      runtime.run_blocking([url = std::string(url), dest] { return clone_repository(url, dest); });
-  try {
-    return result.get();
-  } catch (const std::exception& error) {
-    return std::unexpected(std::string("Task join error: ") + error.what());
-  } catch (...) {
-    return std::unexpected(std::string("Task join error: the clone ended abnormally"));
-  }
 }
 
 std::expected<std::filesystem::path, CommandError> create_clone_folder(

@@ -111,8 +111,7 @@ class CloneTest : public ::testing::Test, public test::WorkspaceTest {
 TEST_F(CloneTest, GitCloneAnswersTheUrlAndChecksOutIntoANewFolder) {
   const fs::path ws = make_workspace();
   LogCapture logs;
-  test::ThreadRuntime runtime;
-  auto answer = git_clone(runtime, url);
+  auto answer = git_clone(url);
   ASSERT_TRUE(answer.has_value()) << answer.error().display();
   EXPECT_EQ(*answer, url);
   const auto folders = folders_in(ws);
@@ -129,10 +128,9 @@ TEST_F(CloneTest, GitCloneAnswersTheUrlAndChecksOutIntoANewFolder) {
 
 TEST_F(CloneTest, TwoClonesAtOnceBothSucceed) {
   const fs::path ws = make_workspace();
-  test::ThreadRuntime runtime;
   std::expected<std::string, CommandError> first, second;
-  std::thread a([&] { first = git_clone(runtime, url); });
-  std::thread b([&] { second = git_clone(runtime, url); });
+  std::thread a([&] { first = git_clone(url); });
+  std::thread b([&] { second = git_clone(url); });
   a.join();
   b.join();
   EXPECT_TRUE(first.has_value());
@@ -157,8 +155,7 @@ TEST_F(CloneTest, FailedClonesAnswerGitErrorAndKeepTheFolder) {
     fs::remove_all(workspace());
     const fs::path ws = make_workspace();
     LogCapture logs;
-    test::ThreadRuntime runtime;
-    auto answer = git_clone(runtime, c.url);
+    auto answer = git_clone(c.url);
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error().kind(), CommandError::Kind::GitError);
     EXPECT_TRUE(answer.error().text().starts_with(c.starts)) << answer.error().text();
@@ -172,8 +169,7 @@ TEST_F(CloneTest, FailedClonesAnswerGitErrorAndKeepTheFolder) {
 TEST_F(CloneTest, CredentialsInTheUrlNeverReachTheLog) {
   make_workspace();
   LogCapture logs;
-  test::ThreadRuntime runtime;
-  auto answer = git_clone(runtime, "http://user:s3cr3t@127.0.0.1:1/x.git");
+  auto answer = git_clone("http://user:s3cr3t@127.0.0.1:1/x.git");
   ASSERT_FALSE(answer.has_value());
   EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command_git_clone",
                      "Git clone with repo URL: http://127.0.0.1:1/x.git"));
@@ -197,8 +193,7 @@ TEST_F(CloneTest, ANonEmptyDestinationFailsAtThePrepareStep) {
 
 TEST_F(CloneTest, GitCloneNeedsAnExistingWorkspace) {
   LogCapture logs;
-  test::ThreadRuntime runtime;
-  auto answer = git_clone(runtime, url);
+  auto answer = git_clone(url);
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error(), CommandError::failed_to_create_directory("Failed"));
   EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::command_git_clone",
@@ -229,22 +224,6 @@ TEST_F(CloneTest, CheckoutFiltersApplyWhereAttributesOrConfigurationAskForThem) 
 
   std::ofstream(home().home() / ".gitconfig") << "[core]\n\tautocrlf = true\n";
   EXPECT_EQ(clone_a_txt("plain.git"), "one\r\ntwo\r\n");
-}
-
-// A pool that drops its work unrun, as a runtime shutting down would.
-class DroppingRuntime : public shell::Runtime {
- public:
-  void spawn(std::function<void()>) override {}
-  void spawn_blocking(std::function<void()>) override {}
-};
-
-TEST_F(CloneTest, ACloneThatNeverRunsIsATaskJoinError) {
-  make_workspace();
-  DroppingRuntime runtime;
-  auto answer = git_clone(runtime, url);
-  ASSERT_FALSE(answer.has_value());
-  EXPECT_TRUE(answer.error().text().starts_with("GitError: Task join error: "))
-      << answer.error().text();
 }
 
 TEST_F(CloneTest, SshCloneUsesAFreshFolderAndReportsFailure) {
@@ -294,8 +273,7 @@ TEST_F(CloneTest, EveryTagArrivesOverSmartHttp) {
   const fs::path ws = make_workspace();
   const test::GitHttpServer server(served, "127.0.0.1", 0);
   const std::string http_url = "http://127.0.0.1:" + std::to_string(server.port()) + "/tags.git";
-  test::ThreadRuntime runtime;
-  auto answer = git_clone(runtime, http_url);
+  auto answer = git_clone(http_url);
   ASSERT_TRUE(answer.has_value()) << answer.error().display();
   const auto folders = folders_in(ws);
   ASSERT_EQ(folders.size(), 1u);
@@ -369,8 +347,7 @@ TEST_F(CloneTest, ClonesOverTheGitProtocolOnLoopback) {
   const fs::path ws = make_workspace();
   GitDaemon daemon(fixtures);
   const std::string git_url = "git://127.0.0.1:" + std::to_string(daemon.port()) + "/node.git";
-  test::ThreadRuntime runtime;
-  auto answer = git_clone(runtime, git_url);
+  auto answer = git_clone(git_url);
   ASSERT_TRUE(answer.has_value()) << answer.error().display();
   EXPECT_EQ(*answer, git_url);
   const auto folders = folders_in(ws);
