@@ -16,17 +16,17 @@
 #include "src/setting/stored_setting.hpp"
 #include "varnu/shell/json.hpp"
 #include "zentrova/model/account.hpp"
+#include "zentrova/model/google.hpp"
 #include "zentrova/model/project.hpp"
 #include "zentrova/model/runner.hpp"
 
 namespace varnu {
 
 // One read argument. Records are read whole by their own readers, so a handler never runs with a
-// record that lacks a field. The Google sign-in redirect has no reader of its own yet: it stays
-// JSON whose shape (an object, or an array of exactly its fields) was checked.
-using ArgValue = std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
+// record that lacks a field or holds one of the wrong kind.
+using ArgValue = std::variant<std::string, std::optional<std::string>, std::int32_t,
                               setting::StoredSetting, git::Repository, zentrova::model::Project,
-                              zentrova::model::User>;
+                              zentrova::model::User, zentrova::model::OauthRedirect>;
 
 // Reads one value; the error is the JSON reader's reason.
 using ArgReader = std::expected<ArgValue, std::string> (*)(const shell::Json&);
@@ -65,11 +65,11 @@ class CommandArgs {
   const std::string& text(std::string_view key) const;  // texts and environments
   const std::optional<std::string>& optional_text(std::string_view key) const;
   std::int32_t int32(std::string_view key) const;  // 32-bit numbers and runners
-  const shell::Json& record(std::string_view key) const;
   const setting::StoredSetting& stored_setting(std::string_view key) const;
   const git::Repository& repository(std::string_view key) const;
   const zentrova::model::Project& project(std::string_view key) const;
   const zentrova::model::User& user(std::string_view key) const;
+  const zentrova::model::OauthRedirect& oauth_redirect(std::string_view key) const;
 
   void add(std::string_view key, ArgValue value) { values_.emplace(key, std::move(value)); }
 
