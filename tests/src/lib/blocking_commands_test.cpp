@@ -71,7 +71,7 @@ TEST(BlockingCommands, StalledClonesLeaveTheWorkersFree) {
   test::Call list("get_list_repositories");
   ASSERT_TRUE(dispatch_command(app, list.invocation()));
   auto settings = stores.open(workspace, workspace / ".setting.dat");
-  settings->set("environment", "Dev");
+  ASSERT_TRUE(settings->set("environment", "Dev"));
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   const bool listed = holds_by(give_up, [&] { return list.answered(); });
   const bool saved = holds_by(give_up, [&] {
