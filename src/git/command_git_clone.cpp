@@ -9,13 +9,13 @@ namespace {
 constexpr std::string_view kTarget = "varnu_lib::git::command_git_clone";
 }
 
-std::expected<std::string, CommandError> git_clone(shell::Runtime& runtime, std::string repo_url) {
+std::expected<std::string, CommandError> git_clone(std::string repo_url) {
   log::debug(kTarget, "Git clone with repo URL: {}", url_without_userinfo(repo_url));
   auto app_dir = resolve_app_data_folder(kTarget);
   if (!app_dir) return std::unexpected(app_dir.error());
   auto folder = create_clone_folder(*app_dir, kTarget);
   if (!folder) return std::unexpected(folder.error());
-  auto cloned = clone_in_background(runtime, repo_url, *folder);
+  auto cloned = clone_repository(repo_url, *folder);
   if (!cloned) {
     log::error(kTarget, "Failed to clone repository: {}", cloned.error());
     return std::unexpected(CommandError::git_error("GitError: " + cloned.error()));
