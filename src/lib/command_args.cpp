@@ -75,7 +75,7 @@ std::expected<ArgValue, std::string> stored_setting(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> repository(const shell::Json& value) {
-  return record_shape(value, "Repository", 5);
+  return widen(git::repository_from_json(value));
 }
 
 std::expected<ArgValue, std::string> project(const shell::Json& value) {
@@ -127,6 +127,10 @@ const zentrova::model::Project& CommandArgs::project(std::string_view key) const
 
 const zentrova::model::User& CommandArgs::user(std::string_view key) const {
   return std::get<zentrova::model::User>(at(key));
+}
+
+const git::Repository& CommandArgs::repository(std::string_view key) const {
+  return std::get<git::Repository>(at(key));
 }
 
 std::expected<CommandArgs, std::string> read_command_args(std::string_view command,
