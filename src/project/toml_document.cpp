@@ -35,7 +35,8 @@ json::Value convert_table(const toml::table& table) {
   std::vector<std::pair<const toml::key*, const toml::node*>> entries;
   entries.reserve(table.size());
   for (const auto& [key, child] : table) entries.emplace_back(&key, &child);
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& left, const auto& right) {
+  // No two keys of a table begin at the same place, so the order is total.
+  std::sort(entries.begin(), entries.end(), [](const auto& left, const auto& right) {
     return left.first->source().begin < right.first->source().begin;
   });
   for (const auto& [key, child] : entries) {

@@ -207,7 +207,7 @@ TEST_F(ProjectCommands, ProjectFromRepository) {
   fs::create_directory_symlink(outside / ".zrv", fs::path(linked_out) / ".zrv");
 
   const Json missing = error_json(4, "Missing config.");
-  const auto repo = [this](const std::string& path) {
+  const auto repo = [](const std::string& path) {
     return args({{"repository", repository_json(path)}});
   };
   const std::vector<Row> rows = {
@@ -314,7 +314,7 @@ constexpr std::string_view kPageDeployments =
 
 TEST_F(ProjectCommands, Deployments) {
   const std::string path = "/v1/projects/-3/deployment";
-  const auto project = [this](Json id) { return args({{"projectId", std::move(id)}}); };
+  const auto project = [](Json id) { return args({{"projectId", std::move(id)}}); };
   const auto refused = [](std::string_view reason) {
     return Json("invalid args `projectId` for command `get_deployments`: " + std::string(reason));
   };

@@ -68,7 +68,7 @@ class GenerateSshKey : public ::testing::Test {
   fs::path private_key() const { return key_dir() / "id_ed25519"; }
   fs::path public_key() const { return key_dir() / "id_ed25519.pub"; }
 
-  SshKeyInfo generate(std::optional<std::string> id = std::string(kId)) {
+  SshKeyInfo generate(const std::optional<std::string>& id = std::string(kId)) {
     auto info = command_generate_ssh_key(id);
     if (!info) {
       ADD_FAILURE() << info.error().display();
@@ -296,10 +296,10 @@ std::uint16_t free_port() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
   ::close(fd);
-  return ntohs(address.sin_port);
+  return bound ? ntohs(address.sin_port) : 0;
 }
 
 bool accepts_connections(std::uint16_t port) {
