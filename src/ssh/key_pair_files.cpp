@@ -59,16 +59,16 @@ class PendingFile {
   const std::string& name() const { return name_; }
   void handed_on() { handed_on_ = true; }
 
-  // The whole text, on disk before the call returns; `mode` exactly when `exact_mode` holds,
-  // else as the umask leaves it. The error is errno.
-  std::optional<int> write(std::string_view text, mode_t mode, bool exact_mode) {
+  // The whole text, on disk before the call returns, mode 0600 whatever the umask. The error is
+  // errno.
+  std::optional<int> write(std::string_view text) {
     Descriptor fd(
-        ::openat(dir_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        ::openat(dir_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
       handed_on_ = true;  // never created, so there is nothing of ours to remove
       return errno;
     }
-    if (exact_mode && ::fchmod(fd.get(), mode) != 0) return errno;
+    if (::fchmod(fd.get(), 0600) != 0) return errno;
     if (!shell::write_all(fd.get(), text)) return errno;
     if (::fsync(fd.get()) != 0) return errno;
     if (fd.close() != 0) return errno;
@@ -111,11 +111,9 @@ std::expected<void, KeyFileError> replace_key_pair(const std::filesystem::path& 
   const std::string public_name = private_name + ".pub";
 
   PendingFile new_private(dir.get(), unused_name(private_name, "new"));
-  if (auto error = new_private.write(private_text, 0600, true))
-    return fail(Step::WritePrivateKey, *error);
+  if (auto error = new_private.write(private_text)) return fail(Step::WritePrivateKey, *error);
   PendingFile new_public(dir.get(), unused_name(public_name, "new"));
-  if (auto error = new_public.write(public_text, 0644, false))
-    return fail(Step::WritePublicKey, *error);
+  if (auto error = new_public.write(public_text)) return fail(Step::WritePublicKey, *error);
 
   // A second name for the old private key, to put it back if the public key cannot follow. A
   // folder in its place is left for the rename to refuse.

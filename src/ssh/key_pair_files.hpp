@@ -22,8 +22,9 @@ struct KeyFileError {
 std::string os_error_text(int error);
 
 // Makes the key folder (and any missing folder above it, owner-only) and gives the key folder
-// mode 0700 whatever the umask; then writes `private_text` to `private_path` with mode 0600 and
-// `public_text` to `private_path` followed by ".pub" (mode 0644 less the umask).
+// mode 0700 whatever the umask; then writes `private_text` to `private_path` and `public_text` to
+// `private_path` followed by ".pub", both with mode 0600 whatever the umask, as every file the
+// program keeps.
 std::expected<void, KeyFileError> replace_key_pair(const std::filesystem::path& private_path,
                                                    std::string_view private_text,
                                                    std::string_view public_text);

@@ -136,21 +136,17 @@ TEST_F(GenerateSshKey, PrivateKeyTextIsArmouredBase64InLinesOfSeventy) {
 }
 
 TEST_F(GenerateSshKey, ModesWhateverTheUmask) {
-  struct Case {
-    mode_t umask;
-    mode_t public_mode;
-  };
-  for (const Case& c : {Case{022, 0644}, Case{077, 0600}, Case{0, 0644}, Case{027, 0640}}) {
-    SCOPED_TRACE(c.umask);
+  for (const mode_t umask : {022, 077, 0, 027}) {
+    SCOPED_TRACE(umask);
     fs::remove_all(data_dir());
     {
-      const ScopedUmask mask(c.umask);
+      const ScopedUmask mask(umask);
       generate();
     }
     EXPECT_EQ(mode_of(private_key()), 0600u);
+    EXPECT_EQ(mode_of(public_key()), 0600u);
     EXPECT_EQ(mode_of(key_dir()), 0700u);
     EXPECT_EQ(mode_of(data_dir()) & 077, 0u) << "made by the key command, for the owner only";
-    EXPECT_EQ(mode_of(public_key()), c.public_mode);
   }
 
   // A key folder another program left open, and a private key made read-only, are mended.
