@@ -11,5 +11,7 @@ inline constexpr std::string_view kVersion = "1.0.0";
 inline constexpr std::string_view kIdentifier = VARNU_IDENTIFIER;
 // The platform's mail domain: the SSH public key's comment is "e<number>@" and this.
 inline constexpr std::string_view kMailDomain = "zentrova.com";
+// The program's own URL scheme: the page that ends a Google sign-in in the browser links to it.
+inline constexpr std::string_view kUrlScheme = "varnu";
 
 }  // namespace varnu::manifest

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "src/editor/fc.hpp"
+#include "src/editor/workspace_path.hpp"
 #include "src/project/toml_document.hpp"
 #include "zentrova/model/debug_text.hpp"
 
@@ -88,18 +89,16 @@ std::expected<Config, ConfigDiagnostic> parse_config(std::string_view text) {
   return std::move(*config);
 }
 
-std::expected<Config, ConfigReadError> read_config_file(const std::filesystem::path& file) {
+std::expected<Config, ConfigReadError> read_project_config(std::string_view repository_path) {
+  auto file = editor::confine_file(config_path(repository_path));
+  if (!file) return std::unexpected(FailedToReadConfig{});
   // The text is checked as UTF-8 while it is read, so bytes that are not text never reach the
   // TOML parser and read as an unreadable file, not as a syntax error.
-  auto text = editor::fc::read_text_file(file);
+  auto text = editor::fc::read_text_file(*file);
   if (!text) return std::unexpected(FailedToReadConfig{});
   auto config = parse_config(*text);
   if (!config) return std::unexpected(FailedToParseConfig{std::move(config.error())});
   return std::move(*config);
-}
-
-std::expected<Config, ConfigReadError> read_project_config(std::string_view repository_path) {
-  return read_config_file(config_path(repository_path));
 }
 
 }  // namespace varnu::project

@@ -4,7 +4,6 @@
 // reads it.
 
 #include <expected>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,10 +57,10 @@ std::string config_path(std::string_view repository_path);
 // order (values past the seventh ignored). Dates are quoted RFC 3339 texts with an offset.
 std::expected<Config, ConfigDiagnostic> parse_config(std::string_view text);
 
-// Reads one link file. It reads nothing else, writes nothing and logs nothing.
-std::expected<Config, ConfigReadError> read_config_file(const std::filesystem::path& file);
-
-// The link file of the repository folder at `repository_path`.
+// The link file of the workspace repository at `repository_path`. The path comes from the page,
+// so only a repository of the workspace is read, reached as the editor reaches the page's paths
+// (see src/editor/workspace_path.hpp); any other path reads as a folder without a link file. It
+// reads nothing else, writes nothing and logs nothing.
 std::expected<Config, ConfigReadError> read_project_config(std::string_view repository_path);
 
 }  // namespace varnu::project

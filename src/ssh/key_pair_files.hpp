@@ -1,8 +1,8 @@
 #pragma once
-// Replacing a key pair on disk so that it is always a pair: both new files are written in full
-// beside the old ones first, and only then take their places; when the public key cannot take
-// its place, the old private key is put back. A failure never leaves a new private key beside an
-// old public key, or the reverse.
+// Replacing a key pair on disk so that it is always a pair: each file is replaced whole (see
+// varnu/shell/confined_files.hpp), the private key first; when the public key cannot follow, the
+// old private key is put back. A failure never leaves a new private key beside an old public key,
+// or the reverse.
 
 #include <expected>
 #include <filesystem>

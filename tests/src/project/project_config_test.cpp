@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "src/manifest/settings.hpp"
+#include "varnu/test/environment.hpp"
 #include "varnu/test/temp_dir.hpp"
 
 namespace varnu::project {
@@ -219,25 +221,40 @@ TEST(ProjectLinkFile, DiagnosticsNameTheKeyAndThePlace) {
 }
 
 TEST(ProjectLinkFile, FilesThatCannotBeReadAsText) {
-  const test::TempDir repository;
+  const test::HermeticHome home;
+  const fs::path workspace = home.data_home() / std::string(manifest::kIdentifier);
+  const fs::path repository = workspace / "repo";
+  fs::create_directories(repository);
   const fs::path link = repository / ".zrv" / "config.toml";
-  const auto read = [&] { return read_project_config(repository.path().string()); };
+  const auto read = [&] { return read_project_config(repository.string()); };
+  const auto unreadable = std::unexpected(ConfigReadError(FailedToReadConfig{}));
 
-  EXPECT_EQ(read(), std::unexpected(ConfigReadError(FailedToReadConfig{}))) << "no .zrv folder";
+  EXPECT_EQ(read(), unreadable) << "no .zrv folder";
   fs::create_directories(link);
-  EXPECT_EQ(read(), std::unexpected(ConfigReadError(FailedToReadConfig{}))) << "a folder";
+  EXPECT_EQ(read(), unreadable) << "a folder";
   fs::remove(link);
-  EXPECT_EQ(read(), std::unexpected(ConfigReadError(FailedToReadConfig{}))) << "no file";
+  EXPECT_EQ(read(), unreadable) << "no file";
 
   std::ofstream(link, std::ios::binary) << "name = \"caf\xe9\"\n" << with_section(kProjectKeys);
-  EXPECT_EQ(read(), std::unexpected(ConfigReadError(FailedToReadConfig{})))
-      << "not UTF-8 is unreadable, not a syntax error";
+  EXPECT_EQ(read(), unreadable) << "not UTF-8 is unreadable, not a syntax error";
 
   std::ofstream(link, std::ios::binary) << with_section(kProjectKeys);
   EXPECT_EQ(read(), site_config());
-  EXPECT_EQ(read_project_config(repository.path().string() + "/"), site_config());
+  EXPECT_EQ(read_project_config(repository.string() + "/"), site_config());
   EXPECT_EQ(config_path("/w/repo/"), "/w/repo/.zrv/config.toml");
   EXPECT_EQ(config_path("/w/repo"), "/w/repo/.zrv/config.toml");
+
+  // Only the workspace's repositories are read: the same file elsewhere, or reached through a
+  // link that leaves the workspace, or named by a relative path, is not.
+  const test::TempDir outside;
+  fs::create_directories(outside / ".zrv");
+  fs::copy_file(link, outside / ".zrv" / "config.toml");
+  EXPECT_EQ(read_project_config(outside.path().string()), unreadable);
+  fs::create_directories(workspace / "linked-out");
+  fs::create_directory_symlink(outside / ".zrv", workspace / "linked-out" / ".zrv");
+  EXPECT_EQ(read_project_config((workspace / "linked-out").string()), unreadable);
+  EXPECT_EQ(read_project_config("repo"), unreadable);
+  EXPECT_EQ(read_project_config(workspace.string() + "/linked-out/../repo"), site_config());
 
   std::ofstream(link, std::ios::binary) << "name = \n";
   const auto broken = read();
