@@ -263,8 +263,8 @@ TEST_F(GenerateSshKey, CommentNumberFromTheIdThroughTheBridge) {
 TEST_F(GenerateSshKey, GetSettingShowsTheNewPublicKey) {
   test::FakeApp app{std::string(manifest::kIdentifier)};
   app.add_plugin(shell::store::make_plugin());
-  (*shell::store::open(app, ".setting.dat"))
-      ->set("setting", {{"id", kId}, {"haptic_feedback", true}, {"ssh_key", nullptr}});
+  ASSERT_TRUE((*shell::store::open(app, ".setting.dat"))
+                  ->set("setting", {{"id", kId}, {"haptic_feedback", true}, {"ssh_key", nullptr}}));
   const SshKeyInfo info = generate();
   test::Call get("get_setting");
   ASSERT_TRUE(dispatch_command(app, get.invocation()));
