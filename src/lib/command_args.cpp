@@ -98,12 +98,12 @@ std::int32_t CommandArgs::int32(std::string_view key) const {
   return std::get<std::int32_t>(at(key));
 }
 
-const shell::Json& CommandArgs::record(std::string_view key) const {
-  return std::get<shell::Json>(at(key));
-}
-
 const setting::StoredSetting& CommandArgs::stored_setting(std::string_view key) const {
   return std::get<setting::StoredSetting>(at(key));
+}
+
+const git::Repository& CommandArgs::repository(std::string_view key) const {
+  return std::get<git::Repository>(at(key));
 }
 
 const zentrova::model::Project& CommandArgs::project(std::string_view key) const {
@@ -112,10 +112,6 @@ const zentrova::model::Project& CommandArgs::project(std::string_view key) const
 
 const zentrova::model::User& CommandArgs::user(std::string_view key) const {
   return std::get<zentrova::model::User>(at(key));
-}
-
-const git::Repository& CommandArgs::repository(std::string_view key) const {
-  return std::get<git::Repository>(at(key));
 }
 
 const zentrova::model::OauthRedirect& CommandArgs::oauth_redirect(std::string_view key) const {
