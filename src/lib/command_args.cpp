@@ -94,12 +94,6 @@ const std::optional<std::string>& CommandArgs::optional_text(std::string_view ke
   return std::get<std::optional<std::string>>(at(key));
 }
 
-zentrova::network::Environment CommandArgs::environment(std::string_view key) const {
-  // The reader let only the two names through.
-  return text(key) == "Dev" ? zentrova::network::Environment::Dev
-                            : zentrova::network::Environment::Production;
-}
-
 std::int32_t CommandArgs::int32(std::string_view key) const {
   return std::get<std::int32_t>(at(key));
 }

@@ -19,7 +19,6 @@
 #include "zentrova/model/google.hpp"
 #include "zentrova/model/project.hpp"
 #include "zentrova/model/runner.hpp"
-#include "zentrova/network/environment.hpp"
 
 namespace varnu {
 
@@ -64,8 +63,6 @@ class CommandArgs {
 
   const std::string& command() const { return command_; }
   const std::string& text(std::string_view key) const;  // texts and environments
-  // An environment argument as the platform client takes it.
-  zentrova::network::Environment environment(std::string_view key) const;
   const std::optional<std::string>& optional_text(std::string_view key) const;
   std::int32_t int32(std::string_view key) const;  // 32-bit numbers and runners
   const setting::StoredSetting& stored_setting(std::string_view key) const;
