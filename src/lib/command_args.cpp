@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "src/git/repository.hpp"
 #include "varnu/shell/args.hpp"
 #include "varnu/shell/json_read.hpp"
 
@@ -75,7 +76,9 @@ std::expected<ArgValue, std::string> stored_setting(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> repository(const shell::Json& value) {
-  return record_shape(value, "Repository", 5);
+  auto read = git::repository_from_json(value);
+  if (!read) return std::unexpected(read.error());
+  return ArgValue(value);
 }
 
 std::expected<ArgValue, std::string> project(const shell::Json& value) {

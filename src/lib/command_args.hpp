@@ -20,9 +20,10 @@
 
 namespace varnu {
 
-// One read argument. Platform records are read whole by their own readers; the records of the
-// workspace and of Google sign-in stay JSON whose shape (an object, or an array of exactly their
-// fields) was checked, and their handlers read the fields.
+// One read argument. Platform records are read whole by their own readers; the workspace's
+// Repository is read whole too but handed over as its JSON; the Google sign-in record stays JSON
+// whose shape (an object, or an array of exactly its fields) was checked, and its handler reads
+// the fields.
 using ArgValue =
     std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
                  setting::StoredSetting, zentrova::model::Project, zentrova::model::User>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/_git/commands.hpp"
 #include "src/editor/commands.hpp"
 #include "src/git/commands.hpp"
 #include "src/setting/commands.hpp"
@@ -11,6 +12,12 @@ namespace {
 
 const ArgSpec kEnv{"env", arg::environment};
 const ArgSpec kAccessToken = text_arg("accessToken");
+
+// The `env` argument, which the bridge has read as "Production" or "Dev".
+zentrova::network::Environment environment(const CommandArgs& args) {
+  return args.text("env") == "Production" ? zentrova::network::Environment::Production
+                                          : zentrova::network::Environment::Dev;
+}
 
 const std::vector<CommandSpec>& table() {
   // One entry per command, its arguments in the order they are read.
@@ -88,14 +95,24 @@ const std::vector<CommandSpec>& table() {
       {"get_profile", Mode::Async, {kAccessToken}, not_built},
       // Platform projects, deployment and SSH keys.
       {"get_list_projects", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"clone_project", Mode::Async, {{"project", arg::project}}, not_built},
+      {"clone_project", Mode::Async, {{"project", arg::project}},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(platform_git::clone_project(app.runtime(), a.project("project")));
+       }},
       {"get_project_from_repo", Mode::Async,
        {kEnv, kAccessToken, {"repository", arg::repository}}, not_built},
       {"get_deployments", Mode::Async, {kEnv, kAccessToken, {"projectId", arg::int32}},
        not_built},
-      {"is_deployable", Mode::Async, {{"repo", arg::repository}}, not_built},
+      {"is_deployable", Mode::Async, {{"repo", arg::repository}},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(platform_git::is_deployable(a.record("repo")));
+       }},
       {"deploy_project", Mode::Async,
-       {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}}, not_built},
+       {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(platform_git::deploy_project(app.runtime(), environment(a), a.text("accessToken"),
+                                                    a.project("project"), a.user("user")));
+       }},
       {"generate_ssh_key", Mode::Async, {optional_text_arg("id")}, not_built},
   };
   // clang-format on
