@@ -32,6 +32,9 @@ pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem:
 // Runs a program with `args`, in `cwd`; fails the test (and throws) when it does not exit 0.
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
+// As run_program, and answers what the program wrote on its standard output.
+std::string program_output(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+
 // A bare repository at `bare` whose `main` holds `files` (relative path → content) in one commit.
 // Symbolic links are given as "->target" contents.
 void make_bare_repository(const std::filesystem::path& bare,
