@@ -9,7 +9,7 @@ constexpr std::string_view kGitCommandTarget = "varnu_lib::git::command";
 
 std::expected<void, CommandError> deploy_project(shell::Runtime& runtime,
                                                  zentrova::network::Environment environment,
-                                                 std::string access_token,
+                                                 const std::string& access_token,
                                                  const zentrova::model::Project& project,
                                                  const zentrova::model::User& user) {
   auto base = git::resolve_app_data_folder(kGitCommandTarget);

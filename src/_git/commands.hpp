@@ -27,7 +27,7 @@ std::expected<bool, CommandError> is_deployable(const shell::Json& repo);
 // it to the git host's main, and records the outcome.
 std::expected<void, CommandError> deploy_project(shell::Runtime& runtime,
                                                  zentrova::network::Environment environment,
-                                                 std::string access_token,
+                                                 const std::string& access_token,
                                                  const zentrova::model::Project& project,
                                                  const zentrova::model::User& user);
 
