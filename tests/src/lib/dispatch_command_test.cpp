@@ -54,6 +54,8 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
   test::ScopedEnv offline_template("VARNU_TEMPLATE_URL_SWIFT", "file:///nonexistent/swift.git");
   const Json project = Json::parse(
       R"({"id":1,"name":"p","runner":0,"repository":null,"description":null,"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"})");
+  const Json cancelled = {
+      {"GitError", R"(Error { error_code: Cancel, message: "Cancelled operation." })"}};
   const std::vector<Case> cases = {
       // Missing keys, read in table order.
       {"write_file", R"({})", false, missing("filePath", "write_file")},
@@ -113,11 +115,11 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
       {"generate_ssh_key", R"({"id":5})", false,
        invalid("id", "generate_ssh_key", "invalid type: integer `5`, expected a string")},
       // Records, as objects or arrays of their fields.
-      {"clone_project", R"({"project":)" + project.dump() + "}", false,
-       not_built_text("clone_project")},
+      // A project without a repository is refused before anything else happens.
+      {"clone_project", R"({"project":)" + project.dump() + "}", false, cancelled},
       {"clone_project",
        R"({"project":[1,"p",0,null,null,"2024-01-01T00:00:00Z","2024-01-01T00:00:00Z"]})", false,
-       not_built_text("clone_project")},
+       cancelled},
       {"clone_project", R"({"project":[1,"p",0,null,null,"2024-01-01T00:00:00Z"]})", false,
        invalid("project", "clone_project",
                "invalid length 6, expected struct Project with 7 elements")},
@@ -127,12 +129,16 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
        invalid("project", "clone_project", R"(invalid type: string "p", expected struct Project)")},
       {"is_deployable", R"({"repo":[false,"1","n","/p",0,1]})", false,
        invalid("repo", "is_deployable", "invalid length 6, expected fewer elements in array")},
-      {"is_deployable", R"({"repo":[false,"1","n","/p",0]})", false,
-       not_built_text("is_deployable")},
+      {"is_deployable",
+       R"({"repo":[false,"1","n","/p",0]})",
+       false,
+       {{"GitError", "Cannot construct git repo."}}},
+      {"is_deployable", R"({"repo":[false,"1","n","/p",3]})", false,
+       invalid("repo", "is_deployable", "invalid value: 3, expected one of: 0, 1, 2")},
       {"deploy_project",
        R"({"env":"Dev","accessToken":"t","project":)" + project.dump() +
            R"(,"user":[1,"e","2024-01-01T00:00:00Z","2024-01-01T00:00:00Z"]})",
-       false, not_built_text("deploy_project")},
+       false, cancelled},
       {"get_token", R"({"oauthRedirect":{"code":"c","scope":"s","authuser":0,"prompt":"p"}})",
        false, not_built_text("get_token")},
       {"get_token", R"({"oauthRedirect":null})", false,

@@ -42,9 +42,10 @@ std::string read_file(const std::filesystem::path& path) {
 
 namespace {
 
-// Starts a program with its standard output going to `stdout_fd`, or to /dev/null when it is -1.
+// Starts a program with its standard output going to `stdout_fd`, or to /dev/null when it is -1,
+// and its standard error there too when `with_errors` holds.
 pid_t spawn_with_output(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                        int stdout_fd) {
+                        int stdout_fd, bool with_errors = false) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -57,6 +58,7 @@ pid_t spawn_with_output(const std::vector<std::string>& args, const std::filesys
   } else {
     posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
   }
+  if (with_errors) posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = 0;
   const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -76,6 +78,15 @@ void expect_success(pid_t pid, const std::vector<std::string>& args) {
 
 pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
   return spawn_with_output(args, cwd, -1);
+}
+
+pid_t spawn_logged_program(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                           const std::filesystem::path& log) {
+  const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  const pid_t pid = spawn_with_output(args, cwd, fd, true);
+  ::close(fd);
+  return pid;
 }
 
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
