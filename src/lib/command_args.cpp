@@ -28,22 +28,6 @@ std::expected<ArgValue, std::string> from_model(
   return ArgValue(std::move(*read));
 }
 
-// A record of `fields` fields as an object or as an array of exactly its fields.
-std::expected<ArgValue, std::string> record_shape(const shell::Json& value, std::string_view name,
-                                                  std::size_t fields) {
-  const std::string description = fmt::format("struct {}", name);
-  if (value.is_object()) return ArgValue(value);
-  if (!value.is_array()) return std::unexpected(json_read::invalid_type(value, description));
-  if (value.size() < fields) {
-    return std::unexpected(json_read::invalid_length(
-        value.size(), fmt::format("{} with {} elements", description, fields)));
-  }
-  if (value.size() > fields) {
-    return std::unexpected(json_read::invalid_length(value.size(), "fewer elements in array"));
-  }
-  return ArgValue(value);
-}
-
 }  // namespace
 
 std::expected<ArgValue, std::string> text(const shell::Json& value) {
@@ -91,7 +75,8 @@ std::expected<ArgValue, std::string> user(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> oauth_redirect(const shell::Json& value) {
-  return record_shape(value, "OauthRedirect", 4);
+  return from_model(zentrova::model::oauth_redirect_from_json(
+      zentrova::model::json::Value::from_nlohmann(value)));
 }
 
 }  // namespace arg
@@ -130,6 +115,10 @@ const zentrova::model::Project& CommandArgs::project(std::string_view key) const
 
 const zentrova::model::User& CommandArgs::user(std::string_view key) const {
   return std::get<zentrova::model::User>(at(key));
+}
+
+const zentrova::model::OauthRedirect& CommandArgs::oauth_redirect(std::string_view key) const {
+  return std::get<zentrova::model::OauthRedirect>(at(key));
 }
 
 std::expected<CommandArgs, std::string> read_command_args(std::string_view command,
