@@ -1,4 +1,3 @@
-#include "src/_git/blocking.hpp"
 #include "src/_git/clone_project.hpp"
 #include "src/_git/commands.hpp"
 #include "src/_git/project_folder.hpp"
@@ -14,7 +13,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kTarget = "varnu_lib::git::command_clone_project";
 constexpr std::string_view kGitCommandTarget = "varnu_lib::git::command";
 
-// On the blocking pool: the clone, then the swap of the new working copy for the old one.
+// The clone, then the swap of the new working copy for the old one.
 std::expected<void, CommandError> clone_into_place(const fs::path& base,
                                                    const zentrova::model::Project& project,
                                                    const fs::path& destination) {
@@ -41,8 +40,7 @@ std::expected<void, CommandError> clone_into_place(const fs::path& base,
 
 }  // namespace
 
-std::expected<void, CommandError> clone_project(shell::Runtime& runtime,
-                                                const zentrova::model::Project& project) {
+std::expected<void, CommandError> clone_project(const zentrova::model::Project& project) {
   log::debug(kTarget, "Clone private repo.");
   auto base = git::resolve_app_data_folder(kGitCommandTarget);
   if (!base) return std::unexpected(base.error());
@@ -54,14 +52,7 @@ std::expected<void, CommandError> clone_project(shell::Runtime& runtime,
     return std::unexpected(
         CommandError::git_error(zentrova::model::error_response_display(folder.error())));
   }
-  auto done = on_blocking_pool(runtime, [base = *base, project, destination = folder->path()] {
-    return clone_into_place(base, project, destination);
-  });
-  if (!done) {
-    log::error(kTarget, "Error: background task failed: {}", done.error());
-    return std::unexpected(CommandError::failed_to_get_app_data_dir());
-  }
-  return *done;
+  return clone_into_place(*base, project, folder->path());
 }
 
 }  // namespace varnu::platform_git

@@ -29,13 +29,11 @@ std::expected<bool, CommandError> has_zentrova_remote(const std::filesystem::pat
 
 }  // namespace
 
-std::expected<bool, CommandError> is_deployable(const shell::Json& repo) {
-  // The bridge has read the record already; this cannot fail.
-  const auto repository = git::repository_from_json(repo).value();
-  log::debug(kTarget, "Check if repo is deployable: {}", git::debug_text(repository));
+std::expected<bool, CommandError> is_deployable(const git::Repository& repo) {
+  log::debug(kTarget, "Check if repo is deployable: {}", git::debug_text(repo));
   auto base = git::get_app_data_dir();
   if (!base) return std::unexpected(base.error());
-  return has_zentrova_remote(*base, repository);
+  return has_zentrova_remote(*base, repo);
 }
 
 }  // namespace varnu::platform_git

@@ -3,13 +3,13 @@
 #include <git2.h>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
 
 #include <fmt/format.h>
 
-#include "src/_git/blocking.hpp"
 #include "src/_git/console.hpp"
 #include "src/_git/project_folder.hpp"
 #include "src/_git/push_progress.hpp"
@@ -38,6 +38,16 @@ using Reference = std::unique_ptr<git_reference, Freer<git_reference, git_refere
 
 ErrorResponse cancelled() {
   return zentrova::model::make_error_response(ErrorCode::Cancel);
+}
+
+// A git step that throws did not complete; what it threw describes how it ended.
+template <typename Step>
+auto to_completion(Step step) -> std::expected<decltype(step()), std::string> {
+  try {
+    return step();
+  } catch (const std::exception& error) {
+    return std::unexpected(std::string(error.what()));
+  }
 }
 
 // What the host said about the pushed reference, shared with the callback that hears it.
@@ -158,7 +168,7 @@ std::expected<void, std::string> push_main_branch(const fs::path& folder, const 
   return std::unexpected(session.state->ref_update_message);
 }
 
-std::expected<void, ErrorResponse> deploy_repository(shell::Runtime& runtime, const fs::path& base,
+std::expected<void, ErrorResponse> deploy_repository(const fs::path& base,
                                                      zentrova::network::Environment environment,
                                                      const std::string& access_token,
                                                      const zentrova::model::Project& project,
@@ -171,8 +181,7 @@ std::expected<void, ErrorResponse> deploy_repository(shell::Runtime& runtime, co
   }
   const fs::path repository_folder = folder->path();
 
-  auto head = on_blocking_pool(
-      runtime, [repository_folder] { return head_commit_on_main(repository_folder); });
+  auto head = to_completion([&] { return head_commit_on_main(repository_folder); });
   if (!head) {
     log::error(kDeployTarget, "Task join error: {}", head.error());
     return std::unexpected(cancelled());
@@ -183,9 +192,8 @@ std::expected<void, ErrorResponse> deploy_repository(shell::Runtime& runtime, co
   auto deployment_id = record_started(environment, access_token, project.id, on_main.commit_id);
   if (!deployment_id) return std::unexpected(std::move(deployment_id.error()));
 
-  auto pushed = on_blocking_pool(runtime, [repository_folder, base, branch = on_main.branch] {
-    return push_main_branch(repository_folder, base, branch);
-  });
+  auto pushed =
+      to_completion([&] { return push_main_branch(repository_folder, base, on_main.branch); });
   std::expected<void, std::string> outcome;
   if (!pushed) {
     log::error(kDeployTarget, "Task join error: {}", pushed.error());

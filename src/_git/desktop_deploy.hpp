@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "varnu/shell/runtime.hpp"
 #include "zentrova/model/account.hpp"
 #include "zentrova/model/error_codes.hpp"
 #include "zentrova/model/project.hpp"
@@ -35,11 +34,11 @@ std::expected<void, std::string> push_main_branch(const std::filesystem::path& f
                                                   const std::filesystem::path& base,
                                                   std::string_view branch);
 
-// The whole deployment of `project`'s working copy in `base`. The git steps run on the
-// runtime's blocking pool, one after the other.
+// The whole deployment of `project`'s working copy in `base`, on the calling thread, which waits
+// on the platform and the git host in turn.
 std::expected<void, zentrova::model::ErrorResponse> deploy_repository(
-    shell::Runtime& runtime, const std::filesystem::path& base,
-    zentrova::network::Environment environment, const std::string& access_token,
-    const zentrova::model::Project& project, const zentrova::model::User& user);
+    const std::filesystem::path& base, zentrova::network::Environment environment,
+    const std::string& access_token, const zentrova::model::Project& project,
+    const zentrova::model::User& user);
 
 }  // namespace varnu::platform_git

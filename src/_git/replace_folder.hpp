@@ -14,9 +14,10 @@ struct Replacement {
   std::optional<std::string> cleanup_error;  // and it could not be deleted afterwards
 };
 
-// Moves the folder `staged` to `destination`. What stood there (a folder, or a link, which is
-// moved and deleted as a link, its target untouched) moves aside first, and is deleted once the
-// new folder is in place; if the new folder cannot be put there, the old one moves back.
+// Moves the folder `staged` to `destination`, two entries of one folder. What stood there (a
+// folder, or a link, which is moved and deleted as a link, its target untouched) moves aside first,
+// and is deleted once the new folder is in place; if the new folder cannot be put there, the old
+// one moves back.
 std::expected<Replacement, std::string> replace_folder(const std::filesystem::path& staged,
                                                        const std::filesystem::path& destination);
 

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "src/git/repository.hpp"
 #include "varnu/shell/args.hpp"
 #include "varnu/shell/json_read.hpp"
 
@@ -60,9 +59,7 @@ std::expected<ArgValue, std::string> stored_setting(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> repository(const shell::Json& value) {
-  auto read = git::repository_from_json(value);
-  if (!read) return std::unexpected(read.error());
-  return ArgValue(value);
+  return widen(git::repository_from_json(value));
 }
 
 std::expected<ArgValue, std::string> project(const shell::Json& value) {
@@ -101,12 +98,12 @@ std::int32_t CommandArgs::int32(std::string_view key) const {
   return std::get<std::int32_t>(at(key));
 }
 
-const shell::Json& CommandArgs::record(std::string_view key) const {
-  return std::get<shell::Json>(at(key));
-}
-
 const setting::StoredSetting& CommandArgs::stored_setting(std::string_view key) const {
   return std::get<setting::StoredSetting>(at(key));
+}
+
+const git::Repository& CommandArgs::repository(std::string_view key) const {
+  return std::get<git::Repository>(at(key));
 }
 
 const zentrova::model::Project& CommandArgs::project(std::string_view key) const {

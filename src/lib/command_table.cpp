@@ -63,18 +63,18 @@ const std::vector<CommandSpec>& table() {
       {"is_debug", Mode::Sync, {},
        [](shell::AppHandle&, const CommandArgs&) { return answer(setting::command_is_debug()); }},
       // Git workspace.
-      {"git_clone", Mode::Async, {text_arg("repoUrl")},
-       [](shell::AppHandle& app, const CommandArgs& a) {
-         return answer(git::git_clone(app.runtime(), a.text("repoUrl")));
+      {"git_clone", Mode::Blocking, {text_arg("repoUrl")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(git::git_clone(a.text("repoUrl")));
        }},
-      {"ssh_clone", Mode::Async, {text_arg("repoUrl")},
+      {"ssh_clone", Mode::Blocking, {text_arg("repoUrl")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(git::ssh_clone(a.text("repoUrl")));
        }},
-      {"init_project", Mode::Async, {{"runner", arg::runner}},
-       [](shell::AppHandle& app, const CommandArgs& a) {
+      {"init_project", Mode::Blocking, {{"runner", arg::runner}},
+       [](shell::AppHandle&, const CommandArgs& a) {
          const auto runner = static_cast<zentrova::model::Runner>(a.int32("runner"));
-         return answer(git::init_project(app.runtime(), runner));
+         return answer(git::init_project(runner));
        }},
       {"get_list_repositories", Mode::Async, {},
        [](shell::AppHandle&, const CommandArgs&) {
@@ -109,9 +109,9 @@ const std::vector<CommandSpec>& table() {
        }},
       // Platform projects, deployment and SSH keys.
       {"get_list_projects", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"clone_project", Mode::Async, {{"project", arg::project}},
-       [](shell::AppHandle& app, const CommandArgs& a) {
-         return answer(platform_git::clone_project(app.runtime(), a.project("project")));
+      {"clone_project", Mode::Blocking, {{"project", arg::project}},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(platform_git::clone_project(a.project("project")));
        }},
       {"get_project_from_repo", Mode::Async,
        {kEnv, kAccessToken, {"repository", arg::repository}}, not_built},
@@ -119,12 +119,12 @@ const std::vector<CommandSpec>& table() {
        not_built},
       {"is_deployable", Mode::Async, {{"repo", arg::repository}},
        [](shell::AppHandle&, const CommandArgs& a) {
-         return answer(platform_git::is_deployable(a.record("repo")));
+         return answer(platform_git::is_deployable(a.repository("repo")));
        }},
-      {"deploy_project", Mode::Async,
+      {"deploy_project", Mode::Blocking,
        {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}},
-       [](shell::AppHandle& app, const CommandArgs& a) {
-         return answer(platform_git::deploy_project(app.runtime(), environment(a), a.text("accessToken"),
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(platform_git::deploy_project(environment(a), a.text("accessToken"),
                                                     a.project("project"), a.user("user")));
        }},
       {"generate_ssh_key", Mode::Async, {optional_text_arg("id")}, not_built},
