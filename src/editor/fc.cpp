@@ -16,6 +16,7 @@
 
 #include "src/editor/dir_entry.hpp"
 #include "src/lib/utf8.hpp"
+#include "varnu/shell/read_all.hpp"
 
 namespace varnu::editor::fc {
 namespace {
@@ -174,25 +175,10 @@ std::expected<std::string, std::string> list_folder(std::string_view folder_path
 std::optional<std::string> read_text_file(const shell::files::Place& file) {
   shell::Descriptor fd(::openat(file.folder.get(), file.name.c_str(),
                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  std::string content;
-  content.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t filled = 0;
-  while (true) {
-    if (filled == content.size()) content.resize(content.size() + 65536);
-    const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  content.resize(filled);
-  if (!is_valid_utf8(content)) return std::nullopt;
-  return content;
+  if (!fd) return std::nullopt;
+  auto content = shell::read_all(fd.get());
+  if (!content || !is_valid_utf8(*content)) return std::nullopt;
+  return std::move(*content);
 }
 
 std::string write_text_file(const shell::files::Place& file, std::string_view content) {

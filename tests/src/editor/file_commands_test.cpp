@@ -14,6 +14,7 @@
 
 #include "src/editor/commands.hpp"
 #include "varnu/test/child_process.hpp"
+#include "varnu/test/huge_file.hpp"
 #include "workspace_fixture.hpp"
 
 namespace varnu::editor {
@@ -159,6 +160,7 @@ TEST_F(FileCommands, OpenFolderRejectsWhatCannotBeListed) {
 
 TEST_F(FileCommands, GetFileContentReadsOnlyUtf8RegularFiles) {
   mkfifo(at(repo / "pipe").c_str(), 0600);
+  test::make_file_larger_than_memory(repo / "huge.txt");
   const std::pair<fs::path, std::optional<std::string>> cases[] = {
       {repo / "a.txt", "hello"},
       {repo / "blank.txt", ""},
@@ -168,7 +170,8 @@ TEST_F(FileCommands, GetFileContentReadsOnlyUtf8RegularFiles) {
       {repo / "image.png", std::nullopt},
       {repo / "missing.txt", std::nullopt},
       {repo / "src", std::nullopt},
-      {repo / "pipe", std::nullopt},  // would block a plain open forever
+      {repo / "pipe", std::nullopt},      // would block a plain open forever
+      {repo / "huge.txt", std::nullopt},  // could never be held whole
   };
   for (const auto& [path, content] : cases) {
     EXPECT_EQ(get_file_content(at(path)), content) << path;
