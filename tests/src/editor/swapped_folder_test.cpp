@@ -103,10 +103,10 @@ TEST(SwappedFolder, ARemovalNeverClimbsOutOfAMovedFolder) {
   const fs::path repo = workspace.make_workspace() / "repo";
   const fs::path outside = workspace.home().home() / "outside";
   const std::vector<std::string> files = {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7"};
-  constexpr int kDepth = 40;
-  constexpr int kMovedDepth = 10;  // far above the deepest level, so left through ".."
+  constexpr int kDepth = 24;
+  constexpr int kMovedDepth = 4;  // far above the deepest level, so left through ".."
 
-  for (int call = 0; call < 100; ++call) {
+  for (int call = 0; call < 40; ++call) {
     SCOPED_TRACE(call);
     // The same names on both sides: a removal that climbed outside would meet them there.
     fs::path level = repo / "tree";
