@@ -9,6 +9,7 @@
 #include "platform_git_fixture.hpp"
 #include "src/_git/project_folder.hpp"
 #include "varnu/test/log_capture.hpp"
+#include "varnu/test/program.hpp"
 #include "zentrova/model/debug_text.hpp"
 
 namespace varnu::test {
@@ -62,9 +63,10 @@ TEST_F(CloneProject, ClonesWithTheOneRemoteZentrovaAndReplacesTheOldCopy) {
     ASSERT_TRUE(answer.ok) << answer.value.dump();
     EXPECT_EQ(answer.value, nullptr);
     EXPECT_EQ(remotes_of(ws / "site"), "zentrova\n");
-    EXPECT_EQ(program_output({"git", "remote", "get-url", "zentrova"}, ws / "site"),
+    EXPECT_EQ(output_of({"git", "-C", (ws / "site").string(), "remote", "get-url", "zentrova"}),
               "git@127.0.0.1:" + repository + ".git\n");
-    EXPECT_EQ(program_output({"git", "branch", "--show-current"}, ws / "site"), "main\n");
+    EXPECT_EQ(output_of({"git", "-C", (ws / "site").string(), "branch", "--show-current"}),
+              "main\n");
     EXPECT_EQ(read_file(ws / "site" / "src" / "app.js"), "1\n");
     EXPECT_FALSE(fs::exists(ws / "site" / "unpushed.txt"));
     // No staging folder is left behind.
@@ -169,9 +171,8 @@ TEST_F(CloneProject, APlainFileWithTheProjectsNameStays) {
 TEST_F(CloneProject, OnlyATrustedHostKeyLetsTheCloneThrough) {
   const std::string other_key = make_ssh_key_pair(home().home() / "other");
   const std::string other_fingerprint =
-      program_output({"ssh-keygen", "-l", "-E", "sha256", "-f",
-                      (home().home() / "other" / "id_ed25519.pub").string()},
-                     home().home())
+      output_of({"ssh-keygen", "-l", "-E", "sha256", "-f",
+                 (home().home() / "other" / "id_ed25519.pub").string()})
           .substr(4, 50);
   const std::string fixture_line = server->known_hosts_line();
   const std::string wrong_line = "127.0.0.1 " + other_key + "\n";

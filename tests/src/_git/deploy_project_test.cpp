@@ -9,8 +9,6 @@
 #include "src/_git/project_folder.hpp"
 #include "varnu/test/log_capture.hpp"
 #include "zentrova/model/debug_text.hpp"
-#include "zentrova/model/project.hpp"
-#include "zentrova/networking/project.hpp"
 #include "zentrova/test/platform_session.hpp"
 
 namespace varnu::test {
@@ -32,11 +30,10 @@ class DeployProject : public PlatformGitTest {
     token = session->platform.sign_in(kEmail);
     project_id = session->platform.add_project(kEmail, "site", 0, repository);
     // The page hands back a project of the platform's list.
-    auto listed = zentrova::networking::crud_project_list(
-        zentrova::network::Environment::Dev, zentrova::network::default_credentials(), token);
-    ASSERT_TRUE(listed.has_value());
-    ASSERT_EQ(listed->size(), 1u);
-    site = Json::parse(zentrova::model::project_to_json(listed->front()));
+    const Answer listed = dispatch("get_list_projects", {{"env", "Dev"}, {"accessToken", token}});
+    ASSERT_TRUE(listed.ok) << listed.value.dump();
+    ASSERT_EQ(listed.value.size(), 1u);
+    site = listed.value[0];
   }
 
   // A fresh working copy of the project, cloned by the program.

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "src/lib/dispatch_command.hpp"
+#include "varnu/test/program.hpp"
 #include "zentrova/model/error_codes.hpp"
 
 namespace varnu::test {
@@ -43,11 +44,11 @@ shell::Json PlatformGitTest::cancelled(const std::string& message) {
 }
 
 std::string remotes_of(const fs::path& folder) {
-  return program_output({"git", "remote"}, folder);
+  return output_of({"git", "-C", folder.string(), "remote"});
 }
 
 std::string head_commit(const fs::path& folder) {
-  std::string id = program_output({"git", "rev-parse", "HEAD"}, folder);
+  std::string id = output_of({"git", "-C", folder.string(), "rev-parse", "HEAD"});
   if (!id.empty() && id.back() == '\n') id.pop_back();
   return id;
 }

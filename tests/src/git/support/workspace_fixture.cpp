@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -40,12 +39,7 @@ std::string read_file(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-namespace {
-
-// Starts a program with its standard output going to `stdout_fd`, or to /dev/null when it is -1,
-// and its standard error there too when `with_errors` holds.
-pid_t spawn_with_output(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                        int stdout_fd, bool with_errors = false) {
+pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -53,59 +47,21 @@ pid_t spawn_with_output(const std::vector<std::string>& args, const std::filesys
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  if (stdout_fd < 0) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
-  }
-  if (with_errors) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return started == 0 ? pid : -1;
 }
 
-void expect_success(pid_t pid, const std::vector<std::string>& args) {
+void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  const pid_t pid = spawn_program(args, cwd);
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     ADD_FAILURE() << "command failed: " << args[0] << " " << (args.size() > 1 ? args[1] : "");
     throw std::runtime_error("fixture command failed");
   }
-}
-
-}  // namespace
-
-pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  return spawn_with_output(args, cwd, -1);
-}
-
-pid_t spawn_logged_program(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                           const std::filesystem::path& log) {
-  const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  const pid_t pid = spawn_with_output(args, cwd, fd, true);
-  ::close(fd);
-  return pid;
-}
-
-void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  expect_success(spawn_program(args, cwd), args);
-}
-
-std::string program_output(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  int pipe_ends[2] = {-1, -1};
-  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-  const pid_t pid = spawn_with_output(args, cwd, pipe_ends[1]);
-  ::close(pipe_ends[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t got = 0; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-    output.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipe_ends[0]);
-  expect_success(pid, args);
-  return output;
 }
 
 void make_bare_repository(const std::filesystem::path& bare,

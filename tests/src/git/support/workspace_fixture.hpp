@@ -29,16 +29,8 @@ std::string read_file(const std::filesystem::path& path);
 // Starts a program with `args` in `cwd`, its standard output discarded; its process id, or -1.
 pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
-// Starts a program with `args` in `cwd`, its standard output and error appended to `log`; its
-// process id, or -1.
-pid_t spawn_logged_program(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                           const std::filesystem::path& log);
-
 // Runs a program with `args`, in `cwd`; fails the test (and throws) when it does not exit 0.
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
-
-// As run_program, and answers what the program wrote on its standard output.
-std::string program_output(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
 // A bare repository at `bare` whose `main` holds `files` (relative path → content) in one commit.
 // Symbolic links are given as "->target" contents.
