@@ -16,7 +16,7 @@ namespace json = zentrova::model::json;
 // bound on their depth: a few hundred kilobytes of "a.a.a..." exhaust it. Every level costs at
 // least two bytes (a key and a dot), so a document this short cannot nest deep enough for that.
 // A link file is a dozen lines.
-constexpr std::size_t kMaxDocumentBytes = 16 * 1024;
+constexpr std::size_t kMaxDocumentBytes = 16'384;
 // As deep as the platform's JSON answers may nest; the tree is walked recursively from here on.
 constexpr std::size_t kMaxDepth = 128;
 
