@@ -58,6 +58,11 @@ TEST(AccountKeyAndDeploymentsInTheWindow, SignUpCopyTheKeySeeDeploymentsLogOutAn
   ASSERT_NO_FATAL_FAILURE(sign_up_through_dialog(app, kUser, "desktop-signup"));
   ASSERT_TRUE(session.platform.has_account(kUser.email));
 
+  // Before the e-mail is confirmed, the platform gives no token: the page stays signed out.
+  ASSERT_NO_FATAL_FAILURE(submit_login_dialog(app, kUser));
+  ASSERT_NO_FATAL_FAILURE(open_panel(app, "Settings"));
+  EXPECT_TRUE(page_reaches(app, button_named("Login"), account_card(kUser.email)));
+
   // The user follows the link of the confirmation e-mail. The platform already holds a project
   // of theirs with two deployments, and its clone is in the workspace.
   session.platform.verify_account(kUser.email);
@@ -107,15 +112,13 @@ TEST(AccountKeyAndDeploymentsInTheWindow, SignUpCopyTheKeySeeDeploymentsLogOutAn
   app.screenshot("desktop-settings-logged-out");
   ASSERT_NO_FATAL_FAILURE(open_panel(app, "Deploy"));
   EXPECT_TRUE(app.shows("//*[normalize-space()='Login to see your deployments.']"));
-  EXPECT_FALSE(app.run("return document.querySelector('[data-deployment]') !== null;") == true);
+  EXPECT_FALSE(app.holds("//*[@data-deployment]"));
   app.screenshot("desktop-deploy-signed-out");
   ASSERT_NO_FATAL_FAILURE(log_in_through_dialog(app, kUser));
   ASSERT_NO_FATAL_FAILURE(remove_account(app, kUser.email, "desktop-remove-account"));
-  app.screenshot("desktop-settings-account-removed");
   EXPECT_FALSE(session.platform.has_account(kUser.email));
 
-  const std::string log = app.log();
-  EXPECT_EQ(log.find(kUser.password), std::string::npos) << "the password is in the log";
+  EXPECT_EQ(app.log().find(kUser.password), std::string::npos) << "the password is in the log";
 }
 
 }  // namespace

@@ -81,17 +81,23 @@ void sign_up_through_dialog(const DesktopApp& app, const Credentials& user,
   ASSERT_TRUE(dialog_closed(app)) << "\"Ok\" does not close the Signup dialog";
 }
 
-void log_in_through_dialog(const DesktopApp& app, const Credentials& user,
-                           const std::string& screenshots) {
+void submit_login_dialog(const DesktopApp& app, const Credentials& user,
+                         const std::string& screenshots) {
   ASSERT_NO_FATAL_FAILURE(open_panel(app, "Settings"));
   app.click(button_named("Login"));
   app.type(dialog_field("Email"), user.email);
   app.type(dialog_field("Password"), user.password);
   save_screenshot(app, screenshots, "-dialog");
   app.click(in_dialog(button_named("Login")));
-  // The page rebuilds itself around the account and comes back on its first panel.
+  // Whatever the platform answered, the page rebuilds itself around the stored token and comes
+  // back on its first panel; a refused login shows "Error" in the dialog instead.
   ASSERT_TRUE(
       page_reaches(app, activity_item("Settings") + "[@data-active='false']", kDialogError));
+}
+
+void log_in_through_dialog(const DesktopApp& app, const Credentials& user,
+                           const std::string& screenshots) {
+  ASSERT_NO_FATAL_FAILURE(submit_login_dialog(app, user, screenshots));
   ASSERT_NO_FATAL_FAILURE(open_panel(app, "Settings"));
   // A login the platform answered without a token leaves the page signed out.
   ASSERT_TRUE(page_reaches(app, account_card(user.email), button_named("Login")));

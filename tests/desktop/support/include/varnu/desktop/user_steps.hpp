@@ -49,9 +49,13 @@ void open_panel(const DesktopApp& app, const std::string& item);
 // the success view as <name>-done.
 void sign_up_through_dialog(const DesktopApp& app, const Credentials& user,
                             const std::string& screenshots = {});
-// In the Settings panel, "Login": fills in the dialog and sends it; waits until the page has
-// rebuilt itself around the account, then opens Settings again, where the account card shows
-// the e-mail. With a `screenshots` name, saves the filled dialog as <name>-dialog.
+// In the Settings panel, "Login": fills in the dialog and sends it; waits until the platform
+// has answered and the page has rebuilt itself around whatever account the stored token now
+// gives (none, when the platform gave no token). With a `screenshots` name, saves the filled
+// dialog as <name>-dialog.
+void submit_login_dialog(const DesktopApp& app, const Credentials& user,
+                         const std::string& screenshots = {});
+// `submit_login_dialog`, then Settings again, where the account card shows the e-mail.
 void log_in_through_dialog(const DesktopApp& app, const Credentials& user,
                            const std::string& screenshots = {});
 // "Logout" on the account card of the Settings panel; waits for the signed-out section.
