@@ -22,6 +22,16 @@ bool dialog_closed(const DesktopApp& app) {
   return app.wait_until("return document.querySelector('[role=dialog]') === null;");
 }
 
+// The Settings panel's button that opens the account dialog `trigger`, and the dialog's e-mail
+// and password filled in.
+void open_account_dialog(const DesktopApp& app, const std::string& trigger,
+                         const Credentials& user) {
+  ASSERT_NO_FATAL_FAILURE(open_panel(app, "Settings"));
+  app.click(button_named(trigger));
+  app.type(dialog_field("Email"), user.email);
+  app.type(dialog_field("Password"), user.password);
+}
+
 }  // namespace
 
 ::testing::AssertionResult page_reaches(const DesktopApp& app, const std::string& reached,
@@ -67,10 +77,7 @@ void open_panel(const DesktopApp& app, const std::string& item) {
 
 void sign_up_through_dialog(const DesktopApp& app, const Credentials& user,
                             const std::string& screenshots) {
-  ASSERT_NO_FATAL_FAILURE(open_panel(app, "Settings"));
-  app.click(button_named("Signup"));
-  app.type(dialog_field("Email"), user.email);
-  app.type(dialog_field("Password"), user.password);
+  ASSERT_NO_FATAL_FAILURE(open_account_dialog(app, "Signup", user));
   app.type(dialog_field("Repeat Password"), user.password);
   save_screenshot(app, screenshots, "-dialog");
   app.click(in_dialog(button_named("Signup")));
@@ -83,10 +90,7 @@ void sign_up_through_dialog(const DesktopApp& app, const Credentials& user,
 
 void submit_login_dialog(const DesktopApp& app, const Credentials& user,
                          const std::string& screenshots) {
-  ASSERT_NO_FATAL_FAILURE(open_panel(app, "Settings"));
-  app.click(button_named("Login"));
-  app.type(dialog_field("Email"), user.email);
-  app.type(dialog_field("Password"), user.password);
+  ASSERT_NO_FATAL_FAILURE(open_account_dialog(app, "Login", user));
   save_screenshot(app, screenshots, "-dialog");
   app.click(in_dialog(button_named("Login")));
   // Whatever the platform answered, the page rebuilds itself around the stored token and comes
