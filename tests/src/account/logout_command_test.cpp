@@ -64,6 +64,7 @@ TEST(LogoutCommand, RemovesTheTokenWhateverThePlatformAnswers) {
                      signed_out),
           logged_out("200 empty", {200, {}, "", false}, signed_out),
           logged_out("200 with the body cut short", {200, {}, "{", true}, signed_out),
+          logged_out("200 with a body that never ends", {200, {}, "{", false, true}, signed_out),
           empty_token,
           logged_out("204 is a refusal", {204, {}, "", false}, refused),
           logged_out("201 is a refusal", json(201, "{}"), refused),
@@ -71,6 +72,7 @@ TEST(LogoutCommand, RemovesTheTokenWhateverThePlatformAnswers) {
                      refused),
           logged_out("500", {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>", false},
                      refused),
+          logged_out("500 with a body that never ends", {500, {}, "<h1>", false, true}, refused),
           line_feed,
           down,
       });
