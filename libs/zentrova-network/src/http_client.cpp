@@ -35,7 +35,8 @@ bool append(HeaderList& list, const std::string& line) {
 struct Incoming {
   Response response;
   bool headers_complete = false;
-  bool headers_only = false;  // stop once the headers are in
+  const HttpClient::BodyWanted* wants_body = nullptr;
+  bool body_skipped = false;  // the headers told that the body is not wanted
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -54,8 +55,11 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   }
   if (line.empty()) {
     incoming.headers_complete = incoming.response.status >= 200;
-    // Any other count than the one given ends the transfer here, before a byte of the body.
-    if (incoming.headers_complete && incoming.headers_only) return 0;
+    if (incoming.headers_complete && !(*incoming.wants_body)(incoming.response)) {
+      // Any other count than the one given ends the transfer here, before a byte of the body.
+      incoming.body_skipped = true;
+      return 0;
+    }
     return size * count;
   }
   std::size_t colon = line.find(':');
@@ -103,15 +107,20 @@ std::expected<HttpClient, ClientError> HttpClient::create() {
 }
 
 std::expected<Response, ClientError> HttpClient::send(const Request& request) {
-  return perform(request, false);
+  return perform(request, [](const Response&) { return true; });
+}
+
+std::expected<Response, ClientError> HttpClient::send(const Request& request,
+                                                      const BodyWanted& wants_body) {
+  return perform(request, wants_body);
 }
 
 std::expected<Response, ClientError> HttpClient::send_for_headers(const Request& request) {
-  return perform(request, true);
+  return perform(request, [](const Response&) { return false; });
 }
 
 std::expected<Response, ClientError> HttpClient::perform(const Request& request,
-                                                         bool headers_only) {
+                                                         const BodyWanted& wants_body) {
   if (request.build_error())
     return std::unexpected(ClientError{"builder error: " + *request.build_error()});
   CURL* curl = handle_->curl;
@@ -137,7 +146,7 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
 
   char detail[CURL_ERROR_SIZE] = {};
   Incoming incoming;
-  incoming.headers_only = headers_only;
+  incoming.wants_body = &wants_body;
   curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(std::chrono::milliseconds(kConnectTimeLimit).count()));
@@ -165,7 +174,7 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
   if (code != CURLE_OK) {
     ClientError error = client_error(code, detail);
     if (!incoming.headers_complete) return std::unexpected(std::move(error));
-    if (!headers_only) incoming.response.body_error = std::move(error);
+    if (!incoming.body_skipped) incoming.response.body_error = std::move(error);
   }
   return std::move(incoming.response);
 }
