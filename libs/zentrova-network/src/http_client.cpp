@@ -128,8 +128,11 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
 
   HeaderList headers;
   for (const auto& header : request.headers()) {
-    // libcurl sends "Name;" as a header with an empty value; "Name:" would remove the header.
-    std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+    // libcurl sends "Name;" as a header with an empty value; "Name:" would remove the header, and
+    // so would "Name:" followed by blanks alone. Blanks around a value are no part of it in HTTP,
+    // so a value of blanks is the empty value.
+    const bool blank = header.value.find_first_not_of(" \t") == std::string::npos;
+    std::string line = blank ? header.name + ";" : header.name + ": " + header.value;
     if (!append(headers, line)) return std::unexpected(ClientError{"builder error: out of memory"});
   }
   // A request carries the headers its caller set and no others: libcurl would add "Accept: */*".
