@@ -44,7 +44,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
-    // Each status line starts a new response (after 1xx answers or a proxy's own answer).
+    // Each status line starts a new response (after 1xx answers).
     incoming.response.headers.clear();
     incoming.headers_complete = false;
     std::size_t space = line.find(' ');
@@ -158,6 +158,9 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  // Behind a proxy, the proxy's own answer to the tunnel it opens for HTTPS is not the answer to
+  // the request: only what comes through the tunnel is.
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &incoming);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
