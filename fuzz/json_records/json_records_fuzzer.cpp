@@ -70,6 +70,9 @@ nlohmann::json as_nlohmann(const json::Value& value) {
       return value.number;
     case json::Value::Kind::String:
       return value.text;
+    case json::Value::Kind::DateTime:
+      check(false, "the JSON reader made a bare date-time, which only TOML has");
+      return nullptr;
     case json::Value::Kind::Array: {
       nlohmann::json items = nlohmann::json::array();
       for (const auto& item : value.items) items.push_back(as_nlohmann(item));
