@@ -1,5 +1,7 @@
 #include "varnu/desktop/desktop_app.hpp"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +29,16 @@ bool has_ended(pid_t pid) {
   const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
   const auto close = stat.rfind(')');
   return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+}
+
+// Waits until every one of the processes has ended; false when that took longer than `limit`.
+bool wait_until_ended(const std::vector<pid_t>& programs, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!std::ranges::all_of(programs, has_ended)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 }  // namespace
@@ -67,11 +79,19 @@ void DesktopApp::quit() {
     if (window && request_close(*window)) programs.push_back(program);
   }
   ASSERT_FALSE(programs.empty()) << "no window of the program to close";
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!std::ranges::all_of(programs, has_ended)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program did not end";
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(wait_until_ended(programs, kPatience)) << "the program did not end";
+  session_.reset();
+}
+
+void DesktopApp::kill(const std::function<void()>& moment) {
+  std::vector<pid_t> programs;
+  for (pid_t program : child_processes(server_->pid())) {
+    if (!has_ended(program)) programs.push_back(program);
   }
+  ASSERT_FALSE(programs.empty()) << "no program to kill";
+  if (moment) moment();
+  for (pid_t program : programs) ::kill(program, SIGKILL);
+  ASSERT_TRUE(wait_until_ended(programs, kPatience)) << "the killed program did not end";
   session_.reset();
 }
 

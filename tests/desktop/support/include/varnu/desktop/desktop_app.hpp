@@ -39,6 +39,10 @@ class DesktopApp {
   // Closes the window as the user does and waits until the program has ended, its exit work
   // (the stores' last save) done. Fails the test when it does not end within `kPatience`.
   void quit();
+  // Ends the program with SIGKILL, as a crash or a power cut would, with no exit work, and waits
+  // until it is gone. `moment`, when given, returns when the kill is due; the program is found
+  // before it runs, so that the signal follows at once.
+  void kill(const std::function<void()>& moment = {});
   // Starts the program again in the same home, as the user does after quitting, and waits for
   // its page as the constructor does.
   void start();
