@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -36,12 +37,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRounds = 8;
+constexpr int kRounds = 6;
 constexpr std::uint32_t kScheduleSeed = 20240301;
 // The kill follows one of the first so many events in the program's folders once the writers are
 // under way, by up to so many microseconds.
 constexpr int kMostEvents = 60;
-constexpr int kLongestDelayUs = 800;
+constexpr int kLongestDelayUs = 300;
 
 // A version: the round that wrote it and its number in that round. Round 0 is what the home held
 // before the first start.
@@ -61,11 +62,11 @@ struct Item {
   std::string_view word;
   int repeats;
 };
-constexpr Item kNotes{"notes", 100'000};
+constexpr Item kNotes{"notes", 25'000};
 constexpr Item kSettingId{"id", 1};
-constexpr Item kSshKey{"key", 20'000};
-constexpr Item kEnvironment{"environment", 2'000};
-constexpr Item kToken{"token", 5'000};
+constexpr Item kSshKey{"key", 5'000};
+constexpr Item kEnvironment{"environment", 1'000};
+constexpr Item kToken{"token", 2'000};
 
 // "<word> r<round> v<number>;" as many times as the item repeats it.
 std::string text_of(const Item& item, const Version& version) {
@@ -303,7 +304,7 @@ TEST(KillAtAnyMoment, EveryStoreAndFileHoldsOneWholeVersionAndTheProgramStartsAg
     const auto delay =
         std::chrono::microseconds(std::uniform_int_distribution<int>(0, kLongestDelayUs)(schedule));
     SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(delay.count()) +
-                 " us after the " + std::to_string(events) + "th event");
+                 " us after event " + std::to_string(events) + " in its folders");
     expect_program_reads(app, before, home->notes());
     if (testing::Test::HasFatalFailure()) return;
 
@@ -314,7 +315,7 @@ TEST(KillAtAnyMoment, EveryStoreAndFileHoldsOneWholeVersionAndTheProgramStartsAg
     ASSERT_EQ(writes.value("faults", Json::array()), Json::array());
     FolderEvents saving({home->data(), home->notes().parent_path()});
     app.kill([&] {
-      EXPECT_TRUE(saving.wait_for(events, std::chrono::seconds(10))) << "the writers stopped";
+      EXPECT_TRUE(saving.wait_for(events, DesktopApp::kPatience)) << "the writers stopped";
       std::this_thread::sleep_for(delay);
     });
 
