@@ -1,8 +1,8 @@
 #include "varnu/desktop/desktop_app.hpp"
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <thread>
@@ -29,16 +29,6 @@ bool has_ended(pid_t pid) {
   const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
   const auto close = stat.rfind(')');
   return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
-}
-
-// Waits until every one of the processes has ended; false when that took longer than `limit`.
-bool wait_until_ended(const std::vector<pid_t>& programs, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!std::ranges::all_of(programs, has_ended)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
 }
 
 }  // namespace
@@ -79,8 +69,16 @@ void DesktopApp::quit() {
     if (window && request_close(*window)) programs.push_back(program);
   }
   ASSERT_FALSE(programs.empty()) << "no window of the program to close";
-  ASSERT_TRUE(wait_until_ended(programs, kPatience)) << "the program did not end";
-  session_.reset();
+  wait_until_ended(programs);
+}
+
+void DesktopApp::terminate() {
+  std::vector<pid_t> programs;
+  for (pid_t program : child_processes(server_->pid())) {
+    if (!has_ended(program) && ::kill(program, SIGTERM) == 0) programs.push_back(program);
+  }
+  ASSERT_FALSE(programs.empty()) << "no program to end";
+  wait_until_ended(programs);
 }
 
 void DesktopApp::kill(const std::function<void()>& moment) {
@@ -91,7 +89,15 @@ void DesktopApp::kill(const std::function<void()>& moment) {
   ASSERT_FALSE(programs.empty()) << "no program to kill";
   if (moment) moment();
   for (pid_t program : programs) ::kill(program, SIGKILL);
-  ASSERT_TRUE(wait_until_ended(programs, kPatience)) << "the killed program did not end";
+  wait_until_ended(programs);
+}
+
+void DesktopApp::wait_until_ended(const std::vector<pid_t>& programs) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!std::ranges::all_of(programs, has_ended)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program did not end";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   session_.reset();
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "varnu/desktop/webdriver.hpp"
 #include "varnu/test/environment.hpp"
 
@@ -39,6 +41,9 @@ class DesktopApp {
   // Closes the window as the user does and waits until the program has ended, its exit work
   // (the stores' last save) done. Fails the test when it does not end within `kPatience`.
   void quit();
+  // Asks the program to end as the system does when it shuts down (SIGTERM) and waits until it
+  // has ended, as quit() does.
+  void terminate();
   // Ends the program with SIGKILL, as a crash or a power cut would, with no exit work, and waits
   // until it is gone. `moment`, when given, returns when the kill is due; the program is found
   // before it runs, so that the signal follows at once.
@@ -79,6 +84,8 @@ class DesktopApp {
   std::filesystem::path screenshot(const std::string& name) const;
 
  private:
+  void wait_until_ended(const std::vector<pid_t>& programs);
+
   test::HermeticHome home_;
   std::filesystem::path binary_;
   std::unique_ptr<WebDriverServer> server_;
