@@ -175,24 +175,43 @@ TEST_F(CloneProject, OnlyATrustedHostKeyLetsTheCloneThrough) {
                  (home().home() / "other" / "id_ed25519.pub").string()})
           .substr(4, 50);
   const std::string fixture_line = server->known_hosts_line();
+  const std::string fixture_key = fixture_line.substr(fixture_line.find(' ') + 1);
   const std::string wrong_line = "127.0.0.1 " + other_key + "\n";
+  // OpenSSH never accepts a key marked revoked, whichever other line lists it.
+  const std::string revoked_line = "@revoked * " + fixture_key;
+  const std::string unknown =
+      "Refused the SSH host key of \"127.0.0.1\": " + server->host_key_fingerprint() +
+      " is not in known_hosts and is not the VARNU_GIT_HOST_KEY "
+      "setting. Check the key with the host's owner first.";
+  const std::string revoked =
+      "Refused the SSH host key of \"127.0.0.1\": " + server->host_key_fingerprint() +
+      " is marked revoked in known_hosts.";
   struct Case {
     std::string label;
     std::optional<std::string> pin;
     std::string user_known_hosts;
     std::string app_known_hosts;
-    bool trusted;
+    std::string refusal;  // the logged refusal; empty when the key is trusted
   };
   const Case cases[] = {
-      {"the pinned key", server->host_key_fingerprint(), "", "", true},
-      {"the pinned key with padding", server->host_key_fingerprint() + "=", "", "", true},
-      {"the user's known_hosts", std::nullopt, fixture_line, "", true},
-      {"the program's known_hosts", std::nullopt, "", fixture_line, true},
-      {"nothing known", std::nullopt, "", "", false},
-      {"another pinned key", other_fingerprint, "", "", false},
-      {"another key known for the host", std::nullopt, wrong_line, wrong_line, false},
-      {"the key known for another port", std::nullopt,
-       "[127.0.0.1]:2222 " + fixture_line.substr(fixture_line.find(' ') + 1), "", false},
+      {"the pinned key", server->host_key_fingerprint(), "", "", ""},
+      {"the pinned key with padding", server->host_key_fingerprint() + "=", "", "", ""},
+      {"the user's known_hosts", std::nullopt, fixture_line, "", ""},
+      {"the program's known_hosts", std::nullopt, "", fixture_line, ""},
+      {"another key revoked", std::nullopt, "@revoked * " + other_key + "\n" + fixture_line, "",
+       ""},
+      {"nothing known", std::nullopt, "", "", unknown},
+      {"another pinned key", other_fingerprint, "", "", unknown},
+      {"another key known for the host", std::nullopt, wrong_line, wrong_line, unknown},
+      {"the key known for another port", std::nullopt, "[127.0.0.1]:2222 " + fixture_key, "",
+       unknown},
+      {"revoked and listed", std::nullopt, revoked_line + fixture_line, "", revoked},
+      {"listed and then revoked", std::nullopt, fixture_line + revoked_line, "", revoked},
+      {"revoked by the user, listed by the program", std::nullopt, revoked_line, fixture_line,
+       revoked},
+      {"revoked by the program, listed by the user", std::nullopt, fixture_line, revoked_line,
+       revoked},
+      {"revoked and pinned", server->host_key_fingerprint(), revoked_line, "", revoked},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -204,13 +223,14 @@ TEST_F(CloneProject, OnlyATrustedHostKeyLetsTheCloneThrough) {
     std::ofstream(ws / ".ssh" / "known_hosts") << c.app_known_hosts;
     LogCapture logs;
     const Answer answer = clone(project(7, "site", repository));
-    EXPECT_EQ(answer.ok, c.trusted) << answer.value.dump();
-    const std::string refusal =
-        "Refused the SSH host key of \"127.0.0.1\": " + server->host_key_fingerprint() +
-        " is not in known_hosts and is not the VARNU_GIT_HOST_KEY "
-        "setting. Check the key with the host's owner first.";
-    EXPECT_EQ(logged(logs, log::Level::Error, kCloneTarget, refusal), !c.trusted);
-    EXPECT_EQ(fs::exists(ws / "site" / "unpushed.txt"), !c.trusted);
+    const bool trusted = c.refusal.empty();
+    EXPECT_EQ(answer.ok, trusted) << answer.value.dump();
+    if (trusted) {
+      EXPECT_TRUE(messages(logs, kCloneTarget).empty());
+    } else {
+      EXPECT_TRUE(logged(logs, log::Level::Error, kCloneTarget, c.refusal));
+    }
+    EXPECT_EQ(fs::exists(ws / "site" / "unpushed.txt"), !trusted);
   }
 }
 
