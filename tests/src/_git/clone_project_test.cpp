@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform_git_fixture.hpp"
+#include "src/_git/clone_project.hpp"
 #include "src/_git/project_folder.hpp"
 #include "varnu/test/log_capture.hpp"
 #include "varnu/test/program.hpp"
@@ -275,6 +276,42 @@ TEST_F(CloneProject, ASecondCloneOfTheSameProjectIsRefusedWhileTheFirstRuns) {
     EXPECT_EQ(read_file(ws / "site" / "unpushed.txt"), "mine\n");
   }
   EXPECT_TRUE(clone(project(7, "site", repository)).ok);
+}
+
+// A clone killed once its checkout is complete leaves that checkout behind, not yet in the
+// project's place, and a kill in the middle of the swap leaves the old working copy moved aside.
+TEST_F(CloneProject, WhatAKilledCloneLeavesIsNeverListedAndTheNextCloneClearsIt) {
+  const std::string shop = server->add_repository("shop", {{"Gemfile", "source 'new'\n"}});
+  const fs::path destination = ws / "shop";
+  const platform_git::Staging staging = platform_git::staging_for(destination);
+  zentrova::model::Project record;
+  record.id = 8;
+  record.name = "shop";
+  record.repository = shop;
+  for (const bool in_the_swap : {false, true}) {
+    SCOPED_TRACE(in_the_swap ? "killed in the swap" : "killed before the swap");
+    fs::remove_all(destination);
+    fs::create_directories(destination / ".git");
+    std::ofstream(destination / "Gemfile") << "source 'old'\n";
+    ::testing::internal::CaptureStdout();
+    const auto cloned = platform_git::clone_platform_repository(ws, record, destination, staging);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(cloned.has_value());
+    if (in_the_swap) fs::rename(destination, staging.aside);
+
+    const Answer listed = dispatch("get_list_repositories");
+    ASSERT_TRUE(listed.ok) << listed.value.dump();
+    for (const auto& entry : listed.value) {
+      EXPECT_EQ(entry.at("name"), "shop") << listed.value.dump();
+    }
+    // A clone that fails puts the old working copy back; one that succeeds replaces it.
+    EXPECT_EQ(clone(project(8, "shop", shop + "-missing")).value, cancelled());
+    EXPECT_EQ(entries_of(ws), (std::set<std::string>{".ssh", "shop"}));
+    EXPECT_EQ(read_file(destination / "Gemfile"), "source 'old'\n");
+    ASSERT_TRUE(clone(project(8, "shop", shop)).ok);
+    EXPECT_EQ(entries_of(ws), (std::set<std::string>{".ssh", "shop"}));
+    EXPECT_EQ(read_file(destination / "Gemfile"), "source 'new'\n");
+  }
 }
 
 }  // namespace
