@@ -61,6 +61,7 @@ std::expected<void, ErrorResponse> clone_platform_repository(
   print_line(zentrova::model::project_debug(project));
   if (!project.repository) return std::unexpected(cancelled());
   const std::string url = platform_remote_url(*project.repository);
+  print_line(fmt::format("Cloning {} into {}", url, git::display_path(destination)));
   if (auto replaceable = can_be_replaced(destination); !replaceable) {
     log::error(kCloneTarget, "Cannot clone: {}", replaceable.error());
     return std::unexpected(cancelled());
@@ -69,7 +70,6 @@ std::expected<void, ErrorResponse> clone_platform_repository(
     log::error(kCloneTarget, "Cannot clone: {}", made.error());
     return std::unexpected(cancelled());
   }
-  print_line(fmt::format("Cloning {} into {}", url, git::display_path(destination)));
 
   git::engine_init();
   git_clone_options options;

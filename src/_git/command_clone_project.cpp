@@ -55,9 +55,9 @@ std::expected<void, CommandError> clone_project(const zentrova::model::Project& 
   if (!base) return std::unexpected(base.error());
   auto app_dir = git::resolve_app_data_folder(kTarget);
   if (!app_dir) return std::unexpected(app_dir.error());
+  // A refused name (or a clone of the project already running) is the page's answer alone.
   auto folder = ProjectFolder::claim(*app_dir, project.name);
   if (!folder) {
-    log::error(kTarget, "Error: {}", folder.error().message);
     return std::unexpected(
         CommandError::git_error(zentrova::model::error_response_display(folder.error())));
   }

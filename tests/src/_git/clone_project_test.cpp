@@ -111,7 +111,13 @@ TEST_F(CloneProject, NamesThatAreNotOneFolderAreRefusedBeforeAnythingIsTouched) 
       "..", "a/b", "a\\b", "/abs", "", ".", ".ssh", std::string("a\0b", 3), ".hidden", "tab\tname"};
   for (const auto& name : names) {
     SCOPED_TRACE(zentrova::model::quoted_debug(name));
+    LogCapture logs;
+    ::testing::internal::CaptureStdout();
     const Answer answer = clone(project(7, name, repository));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    // The refusal is the answer; nothing is logged for it.
+    EXPECT_EQ(messages(logs, kCommandTarget), std::vector<std::string>{"Clone private repo."});
+    EXPECT_TRUE(messages(logs, kCloneTarget).empty());
     ASSERT_FALSE(answer.ok);
     EXPECT_EQ(answer.value, cancelled("The project name " + zentrova::model::quoted_debug(name) +
                                       " is not a folder name."));
@@ -161,8 +167,16 @@ TEST_F(CloneProject, FailuresLeaveTheOldWorkingCopyAsItWas) {
 TEST_F(CloneProject, APlainFileWithTheProjectsNameStays) {
   std::ofstream(ws / "site") << "a file\n";
   LogCapture logs;
+  ::testing::internal::CaptureStdout();
   const Answer answer = clone(project(7, "site", repository));
+  const std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(answer.value, cancelled());
+  // The clone is begun, and fails.
+  EXPECT_NE(printed.find("Cloning git@127.0.0.1:" + repository + ".git into " +
+                         (ws / "site").string() + "\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(printed.find("Clone complete"), std::string::npos) << printed;
   EXPECT_EQ(read_file(ws / "site"), "a file\n");
   EXPECT_TRUE(
       logged(logs, log::Level::Error, kCloneTarget,
