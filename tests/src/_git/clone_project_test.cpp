@@ -194,6 +194,10 @@ TEST_F(CloneProject, OnlyATrustedHostKeyLetsTheCloneThrough) {
   const std::string wrong_line = "127.0.0.1 " + other_key + "\n";
   // OpenSSH never accepts a key marked revoked, whichever other line lists it.
   const std::string revoked_line = "@revoked * " + fixture_key;
+  const fs::path hashed = home().home() / "hashed_known_hosts";
+  std::ofstream(hashed) << fixture_line;
+  run_program({"ssh-keygen", "-q", "-H", "-f", hashed.string()}, home().home());
+  const std::string hashed_line = read_file(hashed);
   const std::string unknown =
       "Refused the SSH host key of \"127.0.0.1\": " + server->host_key_fingerprint() +
       " is not in known_hosts and is not the VARNU_GIT_HOST_KEY "
@@ -213,10 +217,16 @@ TEST_F(CloneProject, OnlyATrustedHostKeyLetsTheCloneThrough) {
       {"the pinned key with padding", server->host_key_fingerprint() + "=", "", "", ""},
       {"the user's known_hosts", std::nullopt, fixture_line, "", ""},
       {"the program's known_hosts", std::nullopt, "", fixture_line, ""},
+      {"the user's known_hosts, host name hashed", std::nullopt, hashed_line, "", ""},
+      {"one of the hosts of a line", std::nullopt, "git.example.test," + fixture_line, "", ""},
       {"another key revoked", std::nullopt, "@revoked * " + other_key + "\n" + fixture_line, "",
        ""},
       {"nothing known", std::nullopt, "", "", unknown},
       {"another pinned key", other_fingerprint, "", "", unknown},
+      {"the pin in other letters", "sha256:" + server->host_key_fingerprint().substr(7), "", "",
+       unknown},
+      {"the key as a certificate authority", std::nullopt, "@cert-authority " + fixture_line, "",
+       unknown},
       {"another key known for the host", std::nullopt, wrong_line, wrong_line, unknown},
       {"the key known for another port", std::nullopt, "[127.0.0.1]:2222 " + fixture_key, "",
        unknown},
