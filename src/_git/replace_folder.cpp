@@ -58,7 +58,9 @@ std::expected<void, std::string> clear_interrupted_clone(const Staging& staging,
                                                          const fs::path& destination) {
   std::error_code ec;
   const fs::file_type left = fs::symlink_status(staging.folder, ec).type();
-  if (left == fs::file_type::not_found) return {};
+  // Nothing there, or a name the system will not look up (too long, say): then the clone cannot
+  // make the folder either, and fails as a clone.
+  if (left == fs::file_type::not_found || ec) return {};
   if (left == fs::file_type::directory) {
     auto folders = open_folders(staging);
     if (!folders) return std::unexpected(system_text(folders.error()));

@@ -183,6 +183,17 @@ TEST_F(CloneProject, APlainFileWithTheProjectsNameStays) {
              "Cannot clone: '" + (ws / "site").string() + "' exists and is not a directory"));
 }
 
+// The staging folder's name is the project's and seven characters more, which the longest folder
+// names leave no room for.
+TEST_F(CloneProject, ANameWithNoRoomForItsStagingFolderFailsLikeAnyClone) {
+  const std::string name(250, 'n');
+  LogCapture logs;
+  const Answer answer = clone(project(7, name, repository));
+  EXPECT_EQ(answer.value, cancelled());
+  EXPECT_TRUE(logged(logs, log::Level::Error, kCloneTarget, "Cannot clone: File name too long"));
+  EXPECT_EQ(entries_of(ws), std::set<std::string>{".ssh"});
+}
+
 TEST_F(CloneProject, OnlyATrustedHostKeyLetsTheCloneThrough) {
   const std::string other_key = make_ssh_key_pair(home().home() / "other");
   const std::string other_fingerprint =
