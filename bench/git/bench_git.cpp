@@ -1,4 +1,6 @@
 // Workspace benchmarks, each against a baseline measured in the same run:
+//   clone of a generated deep-history repository over loopback smart HTTP  vs  git clone
+//   clone of the same repository over file://                             vs  git clone --no-local
 //   clone of a generated 20,000-file repository over file://  vs  git clone --no-local
 //   open_folder of a 100,000-entry folder                      vs  ls -f
 //   get_list_repositories over 1,000 repositories              (time per call)
@@ -23,6 +25,7 @@
 #include "src/git/clone.hpp"
 #include "src/lib/uuid.hpp"
 #include "src/manifest/settings.hpp"
+#include "varnu/test/git_http_server.hpp"
 
 extern char** environ;
 
@@ -106,6 +109,103 @@ fs::path make_big_repository(const fs::path& root, int files) {
   std::error_code ignored;
   fs::remove_all(work, ignored);
   return bare;
+}
+
+// A bare repository with the history of a real project: `commits` commits on main, each editing
+// a few lines of three of 400 source files of about 9 KB, so the pack is mostly deltas, with an
+// annotated tag every 100 commits. Written through git fast-import, then packed as a server
+// would keep it.
+fs::path make_deep_repository(const fs::path& root, int commits) {
+  constexpr int kFiles = 400;
+  constexpr int kLines = 160;
+  std::vector<std::vector<std::string>> files(kFiles);
+  for (int f = 0; f < kFiles; ++f) {
+    for (int l = 0; l < kLines; ++l) {
+      files[f].push_back("    value_" + std::to_string(f) + "_" + std::to_string(l) +
+                         " = compute(" + std::to_string(l * 31 + f) + ", \"initial\");");
+    }
+  }
+  const fs::path stream_path = root / "deep.fast-import";
+  {
+    std::ofstream stream(stream_path, std::ios::binary);
+    auto data = [&](const std::string& text) {
+      stream << "data " << text.size() << "\n" << text << "\n";
+    };
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffffff; };
+    for (int c = 1; c <= commits; ++c) {
+      stream << "commit refs/heads/main\nmark :" << c << "\n";
+      stream << "committer Bench <bench@example.invalid> " << 1600000000 + c * 600 << " +0000\n";
+      data("Change " + std::to_string(c));
+      if (c > 1) stream << "from :" << c - 1 << "\n";
+      const int touched = c == 1 ? kFiles : 3;
+      for (int t = 0; t < touched; ++t) {
+        const int f = c == 1 ? t : static_cast<int>(next() % kFiles);
+        if (c > 1) {
+          for (int edit = 0; edit < 2; ++edit) {
+            files[f][next() % kLines] = "    value_" + std::to_string(f) + " = compute(" +
+                                        std::to_string(next() % 100000) + ", \"commit " +
+                                        std::to_string(c) + "\");";
+          }
+        }
+        std::string text = "// module " + std::to_string(f) + "\nfunction run() {\n";
+        for (const auto& line : files[f]) text += line + "\n";
+        text += "}\n";
+        stream << "M 100644 inline src/module" << f << ".js\n";
+        data(text);
+      }
+      if (c % 100 == 0) {
+        stream << "tag v" << c / 100 << "\nfrom :" << c << "\n";
+        stream << "tagger Bench <bench@example.invalid> " << 1600000000 + c * 600 << " +0000\n";
+        data("Release " + std::to_string(c / 100));
+      }
+    }
+  }
+  const fs::path bare = root / "deep.git";
+  run({"git", "init", "-q", "--bare", "-b", "main", bare.string()}, root);
+  run({"sh", "-c", "git fast-import --quiet < " + stream_path.string()}, bare);
+  run({"git", "repack", "-q", "-a", "-d", "-f", "--window=50", "--depth=50"}, bare);
+  run({"git", "config", "http.receivepack", "false"}, bare);
+  fs::remove(stream_path);
+  return bare;
+}
+
+// Times `git <clone args> url` against the engine's clone of the same URL in interleaved
+// rounds, so that a busy moment of the machine weighs on both sides alike; the medians.
+std::pair<double, double> time_clones(const fs::path& home, const std::string& url,
+                                      const std::vector<std::string>& git_args, int rounds) {
+  const fs::path dest = home / "clone-dest";
+  std::vector<double> git_times, our_times;
+  for (int round = 0; round < rounds; ++round) {
+    fs::remove_all(dest);
+    std::vector<std::string> command = git_args;
+    command.push_back(url);
+    command.push_back(dest.string());
+    git_times.push_back(seconds([&] { run(command, home); }));
+    fs::remove_all(dest);
+    our_times.push_back(seconds([&] {
+      if (!varnu::git::clone_repository(url, dest)) std::exit(1);
+    }));
+  }
+  fs::remove_all(dest);
+  std::sort(git_times.begin(), git_times.end());
+  std::sort(our_times.begin(), our_times.end());
+  return {our_times[our_times.size() / 2], git_times[git_times.size() / 2]};
+}
+
+void bench_clone_deep_history(const fs::path& home) {
+  const fs::path served = home / "served";
+  fs::create_directories(served);
+  const fs::path bare = make_deep_repository(served, 6000);
+  const varnu::test::GitHttpServer server(served, "127.0.0.1", 0);
+  const std::string http_url =
+      "http://127.0.0.1:" + std::to_string(server.port()) + "/" + bare.filename().string();
+  const auto [http_ours, http_git] = time_clones(home, http_url, {"git", "clone", "-q"}, 5);
+  report("clone 6,000 commits, smart HTTP", http_ours, http_git, "git clone", 1.1);
+  const auto [file_ours, file_git] =
+      time_clones(home, "file://" + bare.string(), {"git", "clone", "-q", "--no-local"}, 5);
+  report("clone 6,000 commits, file://", file_ours, file_git, "git clone --no-local", 2.0);
+  fs::remove_all(served);
 }
 
 void bench_clone(const fs::path& home) {
@@ -194,6 +294,7 @@ int main() {
   const fs::path home = make_home();
   const fs::path workspace = home / "data" / std::string(varnu::manifest::kIdentifier);
   fs::create_directories(workspace);
+  bench_clone_deep_history(home);
   bench_clone(home);
   bench_open_folder(workspace);
   bench_list_repositories(workspace);

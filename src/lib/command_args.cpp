@@ -88,7 +88,8 @@ std::expected<ArgValue, std::string> user(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> oauth_redirect(const shell::Json& value) {
-  return record_shape(value, "OauthRedirect", 4);
+  return from_model(zentrova::model::oauth_redirect_from_json(
+      zentrova::model::json::Value::from_nlohmann(value)));
 }
 
 }  // namespace arg
@@ -127,6 +128,10 @@ const zentrova::model::Project& CommandArgs::project(std::string_view key) const
 
 const zentrova::model::User& CommandArgs::user(std::string_view key) const {
   return std::get<zentrova::model::User>(at(key));
+}
+
+const zentrova::model::OauthRedirect& CommandArgs::oauth_redirect(std::string_view key) const {
+  return std::get<zentrova::model::OauthRedirect>(at(key));
 }
 
 std::expected<CommandArgs, std::string> read_command_args(std::string_view command,

@@ -15,17 +15,18 @@
 #include "src/setting/stored_setting.hpp"
 #include "varnu/shell/json.hpp"
 #include "zentrova/model/account.hpp"
+#include "zentrova/model/google.hpp"
 #include "zentrova/model/project.hpp"
 #include "zentrova/model/runner.hpp"
 
 namespace varnu {
 
-// One read argument. Platform records are read whole by their own readers; the records of the
-// workspace and of Google sign-in stay JSON whose shape (an object, or an array of exactly their
-// fields) was checked, and their handlers read the fields.
-using ArgValue =
-    std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
-                 setting::StoredSetting, zentrova::model::Project, zentrova::model::User>;
+// One read argument. Platform and Google records are read whole by their own readers; the
+// records of the workspace stay JSON whose shape (an object, or an array of exactly their fields)
+// was checked, and their handlers read the fields.
+using ArgValue = std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
+                              setting::StoredSetting, zentrova::model::Project,
+                              zentrova::model::User, zentrova::model::OauthRedirect>;
 
 // Reads one value; the error is the JSON reader's reason.
 using ArgReader = std::expected<ArgValue, std::string> (*)(const shell::Json&);
@@ -68,6 +69,7 @@ class CommandArgs {
   const setting::StoredSetting& stored_setting(std::string_view key) const;
   const zentrova::model::Project& project(std::string_view key) const;
   const zentrova::model::User& user(std::string_view key) const;
+  const zentrova::model::OauthRedirect& oauth_redirect(std::string_view key) const;
 
   void add(std::string_view key, ArgValue value) { values_.emplace(key, std::move(value)); }
 

@@ -4,6 +4,7 @@
 
 #include "src/editor/commands.hpp"
 #include "src/git/commands.hpp"
+#include "src/google/commands.hpp"
 #include "src/setting/commands.hpp"
 
 namespace varnu {
@@ -82,10 +83,23 @@ const std::vector<CommandSpec>& table() {
       {"resend_email_verification", Mode::Async, {kEnv, text_arg("email")}, not_built},
       {"resend_reset_password_instruction", Mode::Async, {kEnv, text_arg("email")}, not_built},
       {"reset_password", Mode::Async, {kEnv, text_arg("token"), text_arg("password")}, not_built},
-      {"get_consent_url", Mode::Async, {text_arg("redirectUri")}, not_built},
-      {"start_server", Mode::Async, {}, not_built},
-      {"get_token", Mode::Async, {{"oauthRedirect", arg::oauth_redirect}}, not_built},
-      {"get_profile", Mode::Async, {kAccessToken}, not_built},
+      // Google sign-in.
+      {"get_consent_url", Mode::Async, {text_arg("redirectUri")},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(google::get_consent_url(app, a.text("redirectUri")));
+       }},
+      {"start_server", Mode::Async, {},
+       [](shell::AppHandle& app, const CommandArgs&) {
+         return answer(google::start_server(app));
+       }},
+      {"get_token", Mode::Async, {{"oauthRedirect", arg::oauth_redirect}},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(google::get_token(app, a.oauth_redirect("oauthRedirect")));
+       }},
+      {"get_profile", Mode::Async, {kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(google::get_profile(a.text("accessToken")));
+       }},
       // Platform projects, deployment and SSH keys.
       {"get_list_projects", Mode::Async, {kEnv, kAccessToken}, not_built},
       {"clone_project", Mode::Async, {{"project", arg::project}}, not_built},

@@ -15,8 +15,20 @@ std::string production_host() {
 std::string probe_url() {
   return env_setting("VARNU_PROBE_URL", "https://www.google.com");
 }
-std::string google_auth_host() {
-  return env_setting("VARNU_GOOGLE_AUTH_HOST", "accounts.google.com");
+std::string google_auth_origin() {
+  return env_setting("VARNU_GOOGLE_AUTH_ORIGIN", "https://accounts.google.com");
+}
+std::string google_token_origin() {
+  return env_setting("VARNU_GOOGLE_TOKEN_ORIGIN", "https://oauth2.googleapis.com");
+}
+std::string google_api_origin() {
+  return env_setting("VARNU_GOOGLE_API_ORIGIN", "https://www.googleapis.com");
+}
+std::string google_client_id() {
+  return env_setting("VARNU_GOOGLE_CLIENT_ID", "");
+}
+std::string google_client_secret() {
+  return env_setting("VARNU_GOOGLE_CLIENT_SECRET", "");
 }
 
 }  // namespace zentrova::network

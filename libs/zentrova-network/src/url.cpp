@@ -12,6 +12,13 @@ bool is_unreserved(unsigned char c) {
          c == '.' || c == '_' || c == '~';
 }
 
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 Url endpoint(Environment environment, const ClientCredentials& credentials,
              std::string_view route) {
   Url url = build_base_url(environment, credentials);
@@ -30,6 +37,23 @@ std::string percent_encode(std::string_view text) {
       out.push_back(c);
     } else {
       out += fmt::format("%{:02X}", byte);
+    }
+  }
+  return out;
+}
+
+std::string form_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const int high = i + 2 < text.size() ? hex_digit(text[i + 1]) : -1;
+    const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+    if (c == '%' && high >= 0 && low >= 0) {
+      out.push_back(static_cast<char>(high * 16 + low));
+      i += 2;
+    } else {
+      out.push_back(c == '+' ? ' ' : c);
     }
   }
   return out;
@@ -129,12 +153,13 @@ std::string build_deployment_url(Environment environment, const ClientCredential
       .text();
 }
 
-std::string build_consent_url(std::string_view client_id, std::string_view redirect_uri) {
+std::string build_consent_url(std::string_view client_id, std::string_view redirect_uri,
+                              std::string_view state, std::string_view code_challenge) {
   return fmt::format(
-      "https://{}/o/oauth2/"
-      "auth?client_id={}&redirect_uri={}&scope=email%20profile&response_type=code"
-      "&access_type=offline",
-      google_auth_host(), percent_encode(client_id), percent_encode(redirect_uri));
+      "{}/o/oauth2/auth?client_id={}&redirect_uri={}&scope=email%20profile&response_type=code"
+      "&access_type=offline&state={}&code_challenge={}&code_challenge_method=S256",
+      google_auth_origin(), percent_encode(client_id), percent_encode(redirect_uri),
+      percent_encode(state), percent_encode(code_challenge));
 }
 
 }  // namespace zentrova::network

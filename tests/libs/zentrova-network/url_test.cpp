@@ -101,12 +101,22 @@ TEST(PercentEncode, KeepsOnlyUnreservedCharacters) {
   EXPECT_EQ(percent_encode("\xC3\xA9\x7F"), "%C3%A9%7F");
 }
 
-TEST(ConsentUrl, EncodesClientIdAndRedirectAndEndsWithTheFixedTail) {
-  varnu::test::ScopedEnv host("VARNU_GOOGLE_AUTH_HOST", std::nullopt);
-  EXPECT_EQ(build_consent_url("123-abc.apps.googleusercontent.com", "http://localhost:8000"),
+TEST(FormDecode, DecodesEscapesAndBlanksAndKeepsLoneSigns) {
+  EXPECT_EQ(form_decode("a+b%20c%2B%2f%C3%A9"), "a b c+/\xC3\xA9");
+  EXPECT_EQ(form_decode("100%+%4%zz%"), "100% %4%zz%");
+  EXPECT_EQ(form_decode(percent_encode("a b/c?d#e%f+g@h")), "a b/c?d#e%f+g@h");
+}
+
+TEST(ConsentUrl, EncodesEveryValueAndCarriesStateAndChallenge) {
+  varnu::test::ScopedEnv origin("VARNU_GOOGLE_AUTH_ORIGIN", std::nullopt);
+  EXPECT_EQ(build_consent_url("123-abc.apps.googleusercontent.com", "http://localhost:8000",
+                              "st-_1", "ch~a/b"),
             "https://accounts.google.com/o/oauth2/auth?client_id=123-abc.apps.googleusercontent.com"
             "&redirect_uri=http%3A%2F%2Flocalhost%3A8000&scope=email%20profile&response_type=code"
-            "&access_type=offline");
+            "&access_type=offline&state=st-_1&code_challenge=ch~a%2Fb&code_challenge_method=S256");
+  varnu::test::ScopedEnv loopback("VARNU_GOOGLE_AUTH_ORIGIN", "http://127.0.0.1:9999");
+  EXPECT_TRUE(
+      build_consent_url("id", "r", "s", "c").starts_with("http://127.0.0.1:9999/o/oauth2/auth?"));
 }
 
 TEST(Settings, ComeFromTheEnvironmentWithNoSecretBuiltIn) {

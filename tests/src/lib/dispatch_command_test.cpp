@@ -133,10 +133,15 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
        R"({"env":"Dev","accessToken":"t","project":)" + project.dump() +
            R"(,"user":[1,"e","2024-01-01T00:00:00Z","2024-01-01T00:00:00Z"]})",
        false, not_built_text("deploy_project")},
+      // A code no listener of this program received is exchanged for nothing.
       {"get_token", R"({"oauthRedirect":{"code":"c","scope":"s","authuser":0,"prompt":"p"}})",
-       false, not_built_text("get_token")},
+       false, Json{{"error_code", 100}, {"message", "Unauthorized access."}}},
+      {"get_token", R"({"oauthRedirect":["c","s",0,"p"]})", false,
+       Json{{"error_code", 100}, {"message", "Unauthorized access."}}},
       {"get_token", R"({"oauthRedirect":null})", false,
        invalid("oauthRedirect", "get_token", "invalid type: null, expected struct OauthRedirect")},
+      {"get_token", R"({"oauthRedirect":{"code":"c","scope":"s","authuser":"0","prompt":"p"}})",
+       false, invalid("oauthRedirect", "get_token", R"(invalid type: string "0", expected i32)")},
       {"update_setting", R"({"storedSetting":["id", true]})", false,
        invalid("storedSetting", "update_setting",
                "invalid length 2, expected struct StoredSetting with 3 elements")},

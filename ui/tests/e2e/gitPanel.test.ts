@@ -192,6 +192,7 @@ describe("tabs", () => {
     const varnu = await VarnuPage.open(browser(), {
       ...SIGNED_IN,
       repositories: [repository("first"), repository("second")],
+      deployable: { first: true, second: true },
       answers: { get_project_from_repo: [{ value: slow, delay: 600 }, { value: fast, delay: 10 }] },
     });
     const { page } = varnu;
@@ -199,10 +200,10 @@ describe("tabs", () => {
     await varnu.activity("Git").click();
     await page.getByRole("button", { name: "second" }).click();
     await varnu.activity("Deploy").click();
-    const deploy = page.locator("[data-panel=run-deploy]");
-    await expect.poll(() => deploy.getAttribute("data-project-id")).toBe("2");
+    const listed = async () => (await varnu.callsOf("get_deployments")).map((call) => call.args.projectId);
+    await expect.poll(listed).toEqual([2]);
     await page.waitForTimeout(800);
-    expect(await deploy.getAttribute("data-project-id")).toBe("2");
+    expect(await listed()).toEqual([2]);
     expect((await varnu.callsOf("get_project_from_repo")).map((call) => (call.args.repository as { name: string }).name)).toEqual([
       "first",
       "second",

@@ -53,6 +53,11 @@
     for (const key of keys) if (!(key in args)) throw MISSING(cmd, key);
   }
 
+  const setting = { id: "0000002a-5555-4666-8777-888888888888", haptic_feedback: true, ssh_key: null, ...config.setting };
+  const accounts = config.accounts || [];
+  const google = config.google || {};
+  const UNAUTHORIZED = { error_code: 100, message: "Unauthorized access." };
+
   const handlers = {
     "plugin:log|log": (args) => {
       logs.push(args);
@@ -94,6 +99,56 @@
       throw { error_code: 4, message: "Missing config." };
     },
     get_list_repositories: () => repositories,
+    is_deployable: (args) => {
+      need("is_deployable", args, "repo");
+      return Boolean((config.deployable || {})[args.repo.name]);
+    },
+    get_deployments: (args) => {
+      need("get_deployments", args, "env", "accessToken", "projectId");
+      return (config.deployments || {})[args.projectId] || [];
+    },
+    get_setting: () => ({ ...setting }),
+    is_debug: () => Boolean(config.debug),
+    generate_ssh_key: (args) => {
+      need("generate_ssh_key", args, "id");
+      setting.ssh_key = config.publicKey || "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIFakeKeyForTheStub e42@zentrova.test\n";
+      return { private_key_path: "/k", public_key_path: "/k.pub", public_key_content: setting.ssh_key, fingerprint: "SHA256:x" };
+    },
+    login: (args) => {
+      need("login", args, "env", "username", "password");
+      const account = accounts.find((a) => a.email === args.username && a.password === args.password);
+      if (!account) throw UNAUTHORIZED;
+      stores[".account.dat"].access_token = account.token;
+      return { Ready: { access_token: account.token } };
+    },
+    logout: (args) => {
+      need("logout", args, "env", "accessToken");
+      delete stores[".account.dat"].access_token;
+      return null;
+    },
+    remove_account: (args) => (need("remove_account", args, "env", "accessToken"), null),
+    signup: (args) => {
+      need("signup", args, "env", "username", "password");
+      return { code: null, message: "Signed up.", data: { id: 1, email: args.username, created_at: "2024-01-01" } };
+    },
+    resend_email_verification: (args) => (need("resend_email_verification", args, "env", "email"), null),
+    resend_reset_password_instruction: (args) => (need("resend_reset_password_instruction", args, "env", "email"), null),
+    reset_password: (args) => {
+      need("reset_password", args, "env", "token", "password");
+      return { code: null, message: "Password updated." };
+    },
+    get_token: (args) => {
+      need("get_token", args, "oauthRedirect");
+      return google.token || { access_token: "ya29.google-token", expires_in: 3599, refresh_token: "1//refresh", refresh_token_expires_in: null, scope: "email", token_type: "Bearer" };
+    },
+    get_profile: (args) => {
+      need("get_profile", args, "accessToken");
+      return { id: "1", email: google.email || "person@gmail.com", verified_email: true, name: "P", given_name: "P", family_name: "Q", picture: "" };
+    },
+    check_email_oauth: (args) => {
+      need("check_email_oauth", args, "env", "email");
+      return "status" in google ? google.status : "NotFound";
+    },
     git_clone: (args) => (need("git_clone", args, "repoUrl"), null),
     init_project: (args) => {
       need("init_project", args, "runner");

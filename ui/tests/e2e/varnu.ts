@@ -18,6 +18,19 @@ export interface StubConfig {
   files?: Record<string, string | null>;
   folders?: string[];
   answers?: Record<string, Scripted[]>;
+  setting?: { id?: string; haptic_feedback?: boolean; ssh_key?: string | null };
+  debug?: boolean;
+  publicKey?: string;
+  /** `is_deployable` by repository name; unnamed ones are not deployable. */
+  deployable?: Record<string, boolean>;
+  deployments?: Record<number, Record<string, unknown>[]>;
+  accounts?: { email: string; password: string; token: string }[];
+  google?: { token?: Record<string, unknown>; email?: string; status?: unknown };
+}
+
+export interface OpenOptions {
+  /** Installs a paused clock at this time before the page starts; tests move it on. */
+  pausedClockAt?: number;
 }
 
 export interface Call {
@@ -53,8 +66,12 @@ export function useBrowser(): () => Browser {
 export class VarnuPage {
   private constructor(readonly page: Page) {}
 
-  static async open(browser: Browser, config: StubConfig = {}): Promise<VarnuPage> {
+  static async open(browser: Browser, config: StubConfig = {}, options: OpenOptions = {}): Promise<VarnuPage> {
     const page = await browser.context.newPage();
+    if (options.pausedClockAt !== undefined) {
+      await page.clock.install({ time: options.pausedClockAt });
+      await page.clock.pauseAt(options.pausedClockAt);
+    }
     await page.addInitScript({ content: `window.__stubConfig = ${JSON.stringify(config)};` });
     await page.addInitScript({ path: STUB_SCRIPT });
     await page.goto(inject("pageUrl"));
@@ -98,6 +115,18 @@ export class VarnuPage {
       ([c, e]) => (window as unknown as { __stub: { script(cmd: string, ...e: Scripted[]): void } }).__stub.script(c as string, ...(e as Scripted[])),
       [cmd, entries] as const,
     );
+  }
+
+  /** Sends a shell event to the page's subscribers, as the desktop shell would. */
+  emit(event: string, payload: unknown): Promise<void> {
+    return this.page.evaluate(
+      ([e, p]) => (window as unknown as { __stub: { emit(e: string, p: unknown): void } }).__stub.emit(e as string, p),
+      [event, payload] as const,
+    );
+  }
+
+  stores(): Promise<Record<string, Record<string, unknown>>> {
+    return this.page.evaluate(() => (window as unknown as { __stub: { stores: Record<string, Record<string, unknown>> } }).__stub.stores);
   }
 
   async screenshot(name: string): Promise<void> {

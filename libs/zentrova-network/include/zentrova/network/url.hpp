@@ -14,6 +14,9 @@ namespace zentrova::network {
 
 // Every byte other than A-Z, a-z, 0-9, "-", ".", "_" and "~" as "%" and two upper-case hex digits.
 std::string percent_encode(std::string_view text);
+// A query value as a web form reads it: "%XX" decoded to its byte, "+" read as a blank; a "%" not
+// followed by two hex digits stays as it is.
+std::string form_decode(std::string_view text);
 
 struct Url {
   std::string scheme;
@@ -50,7 +53,9 @@ std::string build_deployments_url(Environment environment, const ClientCredentia
 std::string build_deployment_url(Environment environment, const ClientCredentials& credentials,
                                  std::string_view project_id, std::string_view deployment_id);
 
-// Google's OAuth 2.0 consent page for the client id and the redirect URI, both percent-encoded.
-std::string build_consent_url(std::string_view client_id, std::string_view redirect_uri);
+// Google's OAuth 2.0 consent page for the client id and the redirect URI, followed by the
+// sign-in's `state` and its PKCE S256 `code_challenge`; every value percent-encoded.
+std::string build_consent_url(std::string_view client_id, std::string_view redirect_uri,
+                              std::string_view state, std::string_view code_challenge);
 
 }  // namespace zentrova::network
