@@ -56,18 +56,18 @@ const std::vector<CommandSpec>& table() {
       {"is_debug", Mode::Sync, {},
        [](shell::AppHandle&, const CommandArgs&) { return answer(setting::command_is_debug()); }},
       // Git workspace.
-      {"git_clone", Mode::Async, {text_arg("repoUrl")},
-       [](shell::AppHandle& app, const CommandArgs& a) {
-         return answer(git::git_clone(app.runtime(), a.text("repoUrl")));
+      {"git_clone", Mode::Blocking, {text_arg("repoUrl")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(git::git_clone(a.text("repoUrl")));
        }},
-      {"ssh_clone", Mode::Async, {text_arg("repoUrl")},
+      {"ssh_clone", Mode::Blocking, {text_arg("repoUrl")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(git::ssh_clone(a.text("repoUrl")));
        }},
-      {"init_project", Mode::Async, {{"runner", arg::runner}},
-       [](shell::AppHandle& app, const CommandArgs& a) {
+      {"init_project", Mode::Blocking, {{"runner", arg::runner}},
+       [](shell::AppHandle&, const CommandArgs& a) {
          const auto runner = static_cast<zentrova::model::Runner>(a.int32("runner"));
-         return answer(git::init_project(app.runtime(), runner));
+         return answer(git::init_project(runner));
        }},
       {"get_list_repositories", Mode::Async, {},
        [](shell::AppHandle&, const CommandArgs&) {

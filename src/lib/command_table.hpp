@@ -13,10 +13,14 @@
 //    }},
 //
 // `answer` turns a plain value, a std::expected<T, CommandError> or std::expected<T, E> with a JSON
-// error into an Answer. Synchronous handlers run on the main thread inside the dispatcher;
-// asynchronous ones run as a task on the worker runtime and may block there (long git work goes
-// to app.runtime().run_blocking). A handler that throws rejects the call with a text naming the
-// command.
+// error into an Answer. A handler that throws rejects the call with a text naming the command.
+//
+// Where a handler runs is its mode: Sync on the main thread inside the dispatcher; Async as a task
+// on the runtime's workers; Blocking as a task on the runtime's blocking pool. A command whose
+// work may wait on a peer for long (a clone, a push, a deployment) is Blocking: its handler does
+// that work in place and its answer goes to the page from the blocking thread. It never waits on
+// a worker for blocking work, so however many such commands hang, the workers keep serving the
+// other commands and the stores' saves.
 
 #include <expected>
 #include <optional>
@@ -35,7 +39,8 @@ namespace varnu {
 using Answer = std::expected<shell::Json, shell::Json>;
 using CommandHandler = Answer (*)(shell::AppHandle& app, const CommandArgs& args);
 
-enum class Mode { Sync, Async };
+// Sync and Async are how the page sees a command; Blocking is an asynchronous command too.
+enum class Mode { Sync, Async, Blocking };
 
 struct CommandSpec {
   std::string_view name;

@@ -35,6 +35,7 @@ bool append(HeaderList& list, const std::string& line) {
 struct Incoming {
   Response response;
   bool headers_complete = false;
+  bool headers_only = false;  // stop once the headers are in
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -53,6 +54,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   }
   if (line.empty()) {
     incoming.headers_complete = incoming.response.status >= 200;
+    // Any other count than the one given ends the transfer here, before a byte of the body.
+    if (incoming.headers_complete && incoming.headers_only) return 0;
     return size * count;
   }
   std::size_t colon = line.find(':');
@@ -100,6 +103,15 @@ std::expected<HttpClient, ClientError> HttpClient::create() {
 }
 
 std::expected<Response, ClientError> HttpClient::send(const Request& request) {
+  return perform(request, false);
+}
+
+std::expected<Response, ClientError> HttpClient::send_for_headers(const Request& request) {
+  return perform(request, true);
+}
+
+std::expected<Response, ClientError> HttpClient::perform(const Request& request,
+                                                         bool headers_only) {
   if (request.build_error())
     return std::unexpected(ClientError{"builder error: " + *request.build_error()});
   CURL* curl = handle_->curl;
@@ -122,7 +134,12 @@ std::expected<Response, ClientError> HttpClient::send(const Request& request) {
 
   char detail[CURL_ERROR_SIZE] = {};
   Incoming incoming;
+  incoming.headers_only = headers_only;
   curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(std::chrono::milliseconds(kConnectTimeLimit).count()));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kStallTimeLimit.count()));
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
@@ -145,7 +162,7 @@ std::expected<Response, ClientError> HttpClient::send(const Request& request) {
   if (code != CURLE_OK) {
     ClientError error = client_error(code, detail);
     if (!incoming.headers_complete) return std::unexpected(std::move(error));
-    incoming.response.body_error = std::move(error);
+    if (!headers_only) incoming.response.body_error = std::move(error);
   }
   return std::move(incoming.response);
 }

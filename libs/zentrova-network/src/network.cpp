@@ -35,7 +35,9 @@ bool check_internet_connection() {
                       client.error().description);
     return false;
   }
-  auto response = client->send(Request(Method::Get, probe_url()));
+  // The status is all the probe needs: a host that sends its headers and then stalls, or a body
+  // that never ends, must not hold the call.
+  auto response = client->send_for_headers(Request(Method::Get, probe_url()));
   if (!response) {
     varnu::log::error(kNetworkTarget, "Internet connection check failed: {}",
                       response.error().description);
