@@ -5,13 +5,21 @@
 #include "src/editor/commands.hpp"
 #include "src/git/commands.hpp"
 #include "src/google/commands.hpp"
+#include "src/project/commands.hpp"
 #include "src/setting/commands.hpp"
+#include "src/ssh/commands.hpp"
 
 namespace varnu {
 namespace {
 
 const ArgSpec kEnv{"env", arg::environment};
 const ArgSpec kAccessToken = text_arg("accessToken");
+
+// The bridge has already held `env` to one of the two names.
+zentrova::network::Environment environment(const CommandArgs& args) {
+  return args.text("env") == "Production" ? zentrova::network::Environment::Production
+                                          : zentrova::network::Environment::Dev;
+}
 
 const std::vector<CommandSpec>& table() {
   // One entry per command, its arguments in the order they are read.
@@ -101,16 +109,29 @@ const std::vector<CommandSpec>& table() {
          return answer(google::get_profile(a.text("accessToken")));
        }},
       // Platform projects, deployment and SSH keys.
-      {"get_list_projects", Mode::Async, {kEnv, kAccessToken}, not_built},
+      {"get_list_projects", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(project::command_get_list_projects(environment(a), a.text("accessToken")));
+       }},
       {"clone_project", Mode::Async, {{"project", arg::project}}, not_built},
       {"get_project_from_repo", Mode::Async,
-       {kEnv, kAccessToken, {"repository", arg::repository}}, not_built},
+       {kEnv, kAccessToken, {"repository", arg::repository}},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(project::command_get_project_from_repo(
+             environment(a), a.text("accessToken"), a.repository("repository")));
+       }},
       {"get_deployments", Mode::Async, {kEnv, kAccessToken, {"projectId", arg::int32}},
-       not_built},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(project::command_get_deployments(environment(a), a.text("accessToken"),
+                                                        a.int32("projectId")));
+       }},
       {"is_deployable", Mode::Async, {{"repo", arg::repository}}, not_built},
       {"deploy_project", Mode::Async,
        {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}}, not_built},
-      {"generate_ssh_key", Mode::Async, {optional_text_arg("id")}, not_built},
+      {"generate_ssh_key", Mode::Async, {optional_text_arg("id")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(ssh::command_generate_ssh_key(a.optional_text("id")));
+       }},
   };
   // clang-format on
   return commands;

@@ -22,6 +22,7 @@
 // a worker for blocking work, so however many such commands hang, the workers keep serving the
 // other commands and the stores' saves.
 
+#include <concepts>
 #include <expected>
 #include <optional>
 #include <span>
@@ -56,11 +57,24 @@ std::span<const CommandSpec> command_table();
 // The answer of a command whose handler is not part of this build yet.
 Answer not_built(shell::AppHandle& app, const CommandArgs& args);
 
+// A record with a writer of its own, `to_ordered_json(record)`, found beside the record's type.
+template <typename T>
+concept OwnJsonForm = requires(const T& record) {
+  { to_ordered_json(record) } -> std::convertible_to<shell::Json>;
+};
+
 template <typename T>
 shell::Json to_answer_json(T&& value) {
   using Plain = std::remove_cvref_t<T>;
   if constexpr (std::is_same_v<Plain, setting::StoredSetting>) {
     return setting::to_json(value);
+  } else if constexpr (OwnJsonForm<Plain>) {
+    return to_ordered_json(value);
+  } else if constexpr (requires { requires OwnJsonForm<typename Plain::value_type>; }) {
+    // A list of such records: an array in list order.
+    auto array = shell::Json::array();
+    for (const auto& record : value) array.push_back(to_ordered_json(record));
+    return array;
   } else {
     return shell::Json(std::forward<T>(value));
   }
@@ -81,10 +95,11 @@ Answer answer(std::expected<T, CommandError> result) {
   }
 }
 
-// A result whose error is already the page's JSON rejection value (a text, for instance).
+// A result whose error is the page's rejection value as it is (a text) or a record with its own
+// JSON form (the platform's ErrorResponse).
 template <typename T, typename E>
 requires(!std::is_same_v<E, CommandError>) Answer answer(std::expected<T, E> result) {
-  if (!result) return std::unexpected(shell::Json(std::move(result.error())));
+  if (!result) return std::unexpected(to_answer_json(std::move(result.error())));
   return to_answer_json(std::move(*result));
 }
 

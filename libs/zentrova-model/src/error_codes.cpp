@@ -119,11 +119,16 @@ ErrorResponse make_error_response(ErrorCode code) {
   return ErrorResponse{code, std::string(error_message(code))};
 }
 
-std::string error_response_to_json(const ErrorResponse& response) {
+nlohmann::ordered_json to_ordered_json(const ErrorResponse& response) {
   nlohmann::ordered_json object;
   object["error_code"] = error_code_number(response.error_code);
   object["message"] = response.message;
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return object;
+}
+
+std::string error_response_to_json(const ErrorResponse& response) {
+  return to_ordered_json(response).dump(-1, ' ', false,
+                                        nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string error_response_display(const ErrorResponse& response) {

@@ -52,6 +52,11 @@ struct Case {
 TEST_F(DispatchCommand, ArgumentReaderTable) {
   // The Swift template points nowhere: the runner reads, the clone fails without the network.
   test::ScopedEnv offline_template("VARNU_TEMPLATE_URL_SWIFT", "file:///nonexistent/swift.git");
+  // Platform commands whose arguments read find the machine offline and send nothing.
+  test::ScopedEnv offline("VARNU_PROBE_URL", "http://127.0.0.1:9/");
+  const Json no_internet = {
+      {"error_code", 2},
+      {"message", "No internet connection. Please check your network settings and try again."}};
   const Json project = Json::parse(
       R"({"id":1,"name":"p","runner":0,"repository":null,"description":null,"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"})");
   const std::vector<Case> cases = {
@@ -80,9 +85,9 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
       {"get_deployments", R"({"env":"Dev","accessToken":"t","projectId":"7"})", false,
        invalid("projectId", "get_deployments", R"(invalid type: string "7", expected i32)")},
       {"get_deployments", R"({"env":"Dev","accessToken":"t","projectId":2147483647})", false,
-       not_built_text("get_deployments")},
+       no_internet},
       {"get_deployments", R"({"env":"Dev","accessToken":"t","projectId":-2147483648})", false,
-       not_built_text("get_deployments")},
+       no_internet},
       // Environments.
       {"me", R"({"env":"Staging","accessToken":"t"})", false,
        invalid("env", "me", "unknown variant `Staging`, expected `Production` or `Dev`")},
@@ -106,10 +111,7 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
          "'/nonexistent/swift.git': No such file or directory"}}},
       {"git_init", R"({"runner":0})", false,
        invalid("runner", "git_init", "invalid type: integer `0`, expected a string")},
-      // The optional identifier.
-      {"generate_ssh_key", R"({})", false, not_built_text("generate_ssh_key")},
-      {"generate_ssh_key", R"({"id":null})", false, not_built_text("generate_ssh_key")},
-      {"generate_ssh_key", R"({"id":"not-a-uuid"})", false, not_built_text("generate_ssh_key")},
+      // The optional identifier (what an absent, null or text one gives is the key suite's).
       {"generate_ssh_key", R"({"id":5})", false,
        invalid("id", "generate_ssh_key", "invalid type: integer `5`, expected a string")},
       // Records, as objects or arrays of their fields.
@@ -144,6 +146,10 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
       {"get_project_from_repo", R"({"env":"Dev","accessToken":"t","repository":{"name":"n"}})",
        false,
        invalid("repository", "get_project_from_repo", "missing field `is_zentrova_project`")},
+      {"get_project_from_repo",
+       R"({"env":"Dev","accessToken":"t","repository":[false,"1","n","/p",0]})",
+       false,
+       {{"error_code", 4}, {"message", "Missing config."}}},
       {"deploy_project",
        R"({"env":"Dev","accessToken":"t","project":)" + project.dump() +
            R"(,"user":[1,"e","2024-01-01T00:00:00Z","2024-01-01T00:00:00Z"]})",
