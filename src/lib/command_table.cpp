@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/account/commands.hpp"
 #include "src/editor/commands.hpp"
 #include "src/git/commands.hpp"
 #include "src/google/commands.hpp"
@@ -82,15 +83,48 @@ const std::vector<CommandSpec>& table() {
          return answer(editor::get_list_repositories());
        }},
       // Account and sign-in.
-      {"login", Mode::Async, {kEnv, text_arg("username"), text_arg("password")}, not_built},
-      {"logout", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"signup", Mode::Async, {kEnv, text_arg("username"), text_arg("password")}, not_built},
-      {"me", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"remove_account", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"check_email_oauth", Mode::Async, {kEnv, text_arg("email")}, not_built},
-      {"resend_email_verification", Mode::Async, {kEnv, text_arg("email")}, not_built},
-      {"resend_reset_password_instruction", Mode::Async, {kEnv, text_arg("email")}, not_built},
-      {"reset_password", Mode::Async, {kEnv, text_arg("token"), text_arg("password")}, not_built},
+      {"login", Mode::Async, {kEnv, text_arg("username"), text_arg("password")},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(account::command_login(app, environment(a), a.text("username"),
+                                              a.text("password")));
+       }},
+      {"logout", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         account::command_logout(app, environment(a), a.text("accessToken"));
+         return answer(nullptr);
+       }},
+      {"signup", Mode::Async, {kEnv, text_arg("username"), text_arg("password")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(
+             account::command_signup(environment(a), a.text("username"), a.text("password")));
+       }},
+      {"me", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_me(environment(a), a.text("accessToken")));
+       }},
+      {"remove_account", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_remove_account(environment(a), a.text("accessToken")));
+       }},
+      {"check_email_oauth", Mode::Async, {kEnv, text_arg("email")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_check_email_oauth(environment(a), a.text("email")));
+       }},
+      {"resend_email_verification", Mode::Async, {kEnv, text_arg("email")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(
+             account::command_resend_email_verification(environment(a), a.text("email")));
+       }},
+      {"resend_reset_password_instruction", Mode::Async, {kEnv, text_arg("email")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_resend_reset_password_instruction(environment(a),
+                                                                          a.text("email")));
+       }},
+      {"reset_password", Mode::Async, {kEnv, text_arg("token"), text_arg("password")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_reset_password(environment(a), a.text("token"),
+                                                       a.text("password")));
+       }},
       // Google sign-in.
       {"get_consent_url", Mode::Async, {text_arg("redirectUri")},
        [](shell::AppHandle& app, const CommandArgs& a) {

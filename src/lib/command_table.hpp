@@ -12,8 +12,10 @@
 //      return answer(editor::command_open_folder(a.text("folderPath")));
 //    }},
 //
-// `answer` turns a plain value, a std::expected<T, CommandError> or std::expected<T, E> with a JSON
-// error into an Answer. A handler that throws rejects the call with a text naming the command.
+// `answer` turns a plain value, a std::expected<T, CommandError> or a std::expected<T, E> whose
+// error is a JSON value of its own (a text, a platform ErrorResponse) into an Answer; platform
+// records are written by their own `to_ordered_json`. A handler that throws rejects the call with a
+// text naming the command.
 //
 // Where a handler runs is its mode: Sync on the main thread inside the dispatcher; Async as a task
 // on the runtime's workers; Blocking as a task on the runtime's blocking pool. A command whose
@@ -96,11 +98,15 @@ Answer answer(std::expected<T, CommandError> result) {
 }
 
 // A result whose error is the page's rejection value as it is (a text) or a record with its own
-// JSON form (the platform's ErrorResponse).
+// JSON form (the platform's ErrorResponse); a result without a value answers null.
 template <typename T, typename E>
 requires(!std::is_same_v<E, CommandError>) Answer answer(std::expected<T, E> result) {
   if (!result) return std::unexpected(to_answer_json(std::move(result.error())));
-  return to_answer_json(std::move(*result));
+  if constexpr (std::is_void_v<T>) {
+    return shell::Json(nullptr);
+  } else {
+    return to_answer_json(std::move(*result));
+  }
 }
 
 // get_file_content's rule: no text means the file is not readable text.

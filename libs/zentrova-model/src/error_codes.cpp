@@ -8,6 +8,7 @@
 #include <varnu/log/log.hpp>
 
 #include "zentrova/model/debug_text.hpp"
+#include "zentrova/model/json_writer.hpp"
 
 namespace zentrova::model {
 namespace {
@@ -127,8 +128,7 @@ nlohmann::ordered_json to_ordered_json(const ErrorResponse& response) {
 }
 
 std::string error_response_to_json(const ErrorResponse& response) {
-  return to_ordered_json(response).dump(-1, ' ', false,
-                                        nlohmann::ordered_json::error_handler_t::replace);
+  return compact_json(to_ordered_json(response));
 }
 
 std::string error_response_display(const ErrorResponse& response) {

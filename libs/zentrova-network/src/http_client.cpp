@@ -123,6 +123,9 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
     std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
     if (!append(headers, line)) return std::unexpected(ClientError{"builder error: out of memory"});
   }
+  // A request carries the headers its caller set and no others: libcurl would add "Accept: */*".
+  if (!request.has_header("Accept") && !append(headers, "Accept:"))
+    return std::unexpected(ClientError{"builder error: out of memory"});
   bool has_body = request.body().has_value() || request.method() == Method::Post ||
                   request.method() == Method::Put;
   // libcurl would otherwise add a form Content-Type to any body, and Expect to a large one.

@@ -42,6 +42,11 @@ class DispatchCommand : public ::testing::Test {
   test::FakeApp app{std::string(manifest::kIdentifier)};
 };
 
+// What a platform command answers when the probe finds the machine offline.
+const Json kNoInternet = {
+    {"error_code", 2},
+    {"message", "No internet connection. Please check your network settings and try again."}};
+
 struct Case {
   std::string command;
   std::string args;  // JSON text
@@ -54,9 +59,6 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
   test::ScopedEnv offline_template("VARNU_TEMPLATE_URL_SWIFT", "file:///nonexistent/swift.git");
   // Platform commands whose arguments read find the machine offline and send nothing.
   test::ScopedEnv offline("VARNU_PROBE_URL", "http://127.0.0.1:9/");
-  const Json no_internet = {
-      {"error_code", 2},
-      {"message", "No internet connection. Please check your network settings and try again."}};
   const Json project = Json::parse(
       R"({"id":1,"name":"p","runner":0,"repository":null,"description":null,"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"})");
   const std::vector<Case> cases = {
@@ -85,9 +87,9 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
       {"get_deployments", R"({"env":"Dev","accessToken":"t","projectId":"7"})", false,
        invalid("projectId", "get_deployments", R"(invalid type: string "7", expected i32)")},
       {"get_deployments", R"({"env":"Dev","accessToken":"t","projectId":2147483647})", false,
-       no_internet},
+       kNoInternet},
       {"get_deployments", R"({"env":"Dev","accessToken":"t","projectId":-2147483648})", false,
-       no_internet},
+       kNoInternet},
       // Environments.
       {"me", R"({"env":"Staging","accessToken":"t"})", false,
        invalid("env", "me", "unknown variant `Staging`, expected `Production` or `Dev`")},
@@ -95,7 +97,7 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
        invalid("env", "me", "unknown variant `dev`, expected `Production` or `Dev`")},
       {"me", R"({"env":1,"accessToken":"t"})", false,
        invalid("env", "me", "invalid type: integer `1`, expected enum Environment")},
-      {"me", R"({"env":"Production","accessToken":"t"})", false, not_built_text("me")},
+      {"me", R"({"env":"Production","accessToken":"t"})", false, kNoInternet},
       // Runners: a number for init_project, a name for git_init.
       {"init_project", R"({"runner":3})", false,
        invalid("runner", "init_project", "invalid value: 3, expected one of: 0, 1, 2")},
@@ -234,6 +236,7 @@ class HeldApp : public test::FakeApp {
 };
 
 TEST(DispatchThreads, SynchronousCommandsAnswerInsideTheCallAsynchronousOnesInATask) {
+  test::ScopedEnv offline("VARNU_PROBE_URL", "http://127.0.0.1:9/");
   HeldApp app;
   test::Call sync("is_debug");
   ASSERT_TRUE(dispatch_command(app, sync.invocation()));
@@ -253,7 +256,7 @@ TEST(DispatchThreads, SynchronousCommandsAnswerInsideTheCallAsynchronousOnesInAT
   EXPECT_FALSE(slow.answered());
   EXPECT_EQ(fast.wait().value, missing("accessToken", "get_profile"));
   app.held.tasks[0]();
-  EXPECT_EQ(slow.wait().value, not_built_text("me"));
+  EXPECT_EQ(slow.wait().value, kNoInternet);
 }
 
 }  // namespace

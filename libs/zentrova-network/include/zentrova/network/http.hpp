@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP client every platform and Google call is made with: one client per call, default
 // settings (TLS verification on, no redirects followed), headers appended in the caller's order and
-// sent exactly as spelled. Nothing waits forever on a peer: connecting and a transfer that stalls
+// sent exactly as spelled, and no header of the client's own choosing beyond the message framing
+// (Host, Content-Length). Nothing waits forever on a peer: connecting and a transfer that stalls
 // are limited (below), and tripping a limit fails the call like any failure to send.
 
 #include <chrono>
