@@ -96,5 +96,20 @@ TEST(AccountInTheWindow, TheTokenOutlivesARestartAndLeavesWithLogoutWhateverTheP
       << "the client secret is in the log";
 }
 
+TEST(AccountInTheWindow, ATokenGivenJustBeforeTheSystemEndsTheProgramIsOnDisk) {
+  zentrova::test::PlatformSession session;
+  session.platform.add_account(kEmail, kPassword);
+  DesktopApp app(varnu_binary());
+
+  const Outcome login =
+      app.invoke("login", {{"env", "Dev"}, {"username", kEmail}, {"password", kPassword}});
+  ASSERT_TRUE(login.ok) << login.value;
+  const Json token = login.value["Ready"]["access_token"];
+  ASSERT_TRUE(token.is_string()) << login.value;
+  // At once, well within the store's wait before it writes the file.
+  app.terminate();
+  EXPECT_EQ(read_json(app.app_data_dir() / ".account.dat"), Json({{"access_token", token}}));
+}
+
 }  // namespace
 }  // namespace varnu::desktop

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -67,6 +69,19 @@ void DesktopApp::quit() {
     if (window && request_close(*window)) programs.push_back(program);
   }
   ASSERT_FALSE(programs.empty()) << "no window of the program to close";
+  wait_until_ended(programs);
+}
+
+void DesktopApp::terminate() {
+  std::vector<pid_t> programs;
+  for (pid_t program : child_processes(server_->pid())) {
+    if (!has_ended(program) && ::kill(program, SIGTERM) == 0) programs.push_back(program);
+  }
+  ASSERT_FALSE(programs.empty()) << "no program to end";
+  wait_until_ended(programs);
+}
+
+void DesktopApp::wait_until_ended(const std::vector<pid_t>& programs) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!std::ranges::all_of(programs, has_ended)) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program did not end";

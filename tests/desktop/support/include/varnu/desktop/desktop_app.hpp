@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "varnu/desktop/webdriver.hpp"
 #include "varnu/test/environment.hpp"
 
@@ -39,6 +41,9 @@ class DesktopApp {
   // Closes the window as the user does and waits until the program has ended, its exit work
   // (the stores' last save) done. Fails the test when it does not end within `kPatience`.
   void quit();
+  // Asks the program to end as the system does when it shuts down (SIGTERM) and waits until it
+  // has ended, as quit() does.
+  void terminate();
   // Starts the program again in the same home, as the user does after quitting, and waits for
   // its page as the constructor does.
   void start();
@@ -75,6 +80,8 @@ class DesktopApp {
   std::filesystem::path screenshot(const std::string& name) const;
 
  private:
+  void wait_until_ended(const std::vector<pid_t>& programs);
+
   test::HermeticHome home_;
   std::filesystem::path binary_;
   std::unique_ptr<WebDriverServer> server_;
