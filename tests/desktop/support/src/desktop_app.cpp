@@ -24,6 +24,12 @@ WebDriverReply retry(std::chrono::milliseconds limit,
   }
 }
 
+// Whether the page holds an element that the XPath expression in the first argument selects.
+constexpr const char* kHoldsElement = R"JS(
+  return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE,
+                           null).singleNodeValue !== null;
+)JS";
+
 // Whether the process is gone or only waits for its parent to collect its exit status.
 bool has_ended(pid_t pid) {
   const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
@@ -41,6 +47,9 @@ std::filesystem::path bridge_probe_binary() {
 }
 std::filesystem::path artifacts_dir() {
   return VARNU_ARTIFACTS_DIR;
+}
+std::filesystem::path app_data_dir(const test::HermeticHome& home) {
+  return home.data_home() / VARNU_IDENTIFIER;
 }
 
 DesktopApp::DesktopApp(const std::filesystem::path& binary, const Prepare& prepare)
@@ -164,15 +173,15 @@ bool DesktopApp::wait_until(const std::string& script, const Json& args,
 }
 
 bool DesktopApp::shows(const std::string& xpath) const {
-  return wait_until(R"JS(
-    return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE,
-                             null).singleNodeValue !== null;
-  )JS",
-                    Json::array({xpath}));
+  return wait_until(kHoldsElement, Json::array({xpath}));
+}
+
+bool DesktopApp::holds(const std::string& xpath) const {
+  return run(kHoldsElement, Json::array({xpath})) == true;
 }
 
 std::filesystem::path DesktopApp::app_data_dir() const {
-  return home_.data_home() / VARNU_IDENTIFIER;
+  return desktop::app_data_dir(home_);
 }
 
 std::filesystem::path DesktopApp::log_file() const {

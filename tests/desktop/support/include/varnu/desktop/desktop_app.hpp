@@ -22,6 +22,8 @@ namespace varnu::desktop {
 std::filesystem::path varnu_binary();
 std::filesystem::path bridge_probe_binary();
 std::filesystem::path artifacts_dir();
+// The program's data folder (the workspace) in a hermetic home.
+std::filesystem::path app_data_dir(const test::HermeticHome& home);
 
 struct Outcome {
   bool ok = false;  // the promise resolved (true) or rejected (false)
@@ -75,6 +77,8 @@ class DesktopApp {
   // Waits until the page holds an element that the XPath expression selects; false when the
   // time ran out.
   bool shows(const std::string& xpath) const;
+  // Whether the page holds such an element now, without waiting.
+  bool holds(const std::string& xpath) const;
 
   // The workspace: the program's data folder in the hermetic home.
   std::filesystem::path app_data_dir() const;
