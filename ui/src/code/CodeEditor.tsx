@@ -1,11 +1,8 @@
-import { EditorState } from "@codemirror/state";
-import { EditorView } from "@codemirror/view";
 import { useEffect, useRef } from "react";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
 import { loadFileText, saveFileText } from "../explorer/fileOps";
 import { fileById } from "../state/fileRegistry";
-import { editorExtensions } from "./editorExtensions";
 
 /**
  * One editor per opened text file, created once its text has arrived. Every change writes the
@@ -18,7 +15,7 @@ export function CodeEditor({ id }: { id: string }) {
     const entry = fileById(id);
     if (!entry) return;
     let alive = true;
-    let view: EditorView | undefined;
+    let view: { destroy(): void } | undefined;
 
     const save = (text: string) => {
       log.debug(`Document changed. Saving file ${id}`);
@@ -29,10 +26,10 @@ export function CodeEditor({ id }: { id: string }) {
       );
     };
 
-    loadFileText(entry.path).then(
-      (text) => {
+    Promise.all([loadFileText(entry.path), import("./editorView")]).then(
+      ([text, { openEditorView }]) => {
         if (!alive || !area.current) return;
-        view = new EditorView({ parent: area.current, state: EditorState.create({ doc: text, extensions: editorExtensions(save) }) });
+        view = openEditorView(area.current, text, save);
       },
       () => {
         // An unreadable file gets no editor, so nothing is ever written to it.
