@@ -9,7 +9,7 @@ namespace varnu::editor {
 std::expected<std::string, std::string> open_folder(std::string_view folder_path) {
   log::debug(kCommandTarget, "open_folder called with folder_path: {}", folder_path);
   auto folder = confine_folder(folder_path);
-  auto listing = folder ? fc::list_folder(folder_path, *folder)
+  auto listing = folder ? fc::list_folder(folder_path, std::move(*folder))
                         : std::expected<std::string, std::string>(std::unexpect, folder.error());
   if (!listing) {
     std::string reason = "Cannot open folder: " + listing.error();

@@ -9,31 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "src/editor/dir_entry.hpp"
 #include "src/lib/utf8.hpp"
-#include "src/lib/uuid.hpp"
-#include "varnu/shell/write_all.hpp"
 
 namespace varnu::editor::fc {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // The text's JSON string content, without the quotes.
 void append_json_escaped(std::string& out, std::string_view text) {
@@ -70,14 +54,65 @@ void append_json_escaped(std::string& out, std::string_view text) {
   }
 }
 
+// The names in the open folder `folder`, "." and ".." left out.
+std::vector<std::string> names_in(int folder) {
+  std::vector<std::string> names;
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Removes everything below the open folder `top`, deepest first. Each sub-folder is opened from
+// its parent's descriptor without following a link, so a folder swapped for a link meanwhile is
+// never entered; one descriptor is held per level.
+void empty_folder(shell::Descriptor top) {
+  struct Level {
+    shell::Descriptor folder;
+    std::vector<std::string> names;  // still to remove
+    std::string name;                // in the level above
+  };
+  std::vector<Level> levels;
+  auto names = names_in(top.get());
+  levels.push_back({std::move(top), std::move(names), {}});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.names.empty()) {
+      const std::string name = std::move(level.name);
+      levels.pop_back();
+      if (!levels.empty()) ::unlinkat(levels.back().folder.get(), name.c_str(), AT_REMOVEDIR);
+      continue;
+    }
+    std::string name = std::move(level.names.back());
+    level.names.pop_back();
+    // Files and links go at once; the system answers EISDIR for a folder.
+    if (::unlinkat(level.folder.get(), name.c_str(), 0) == 0 || errno != EISDIR) continue;
+    shell::Descriptor child(::openat(level.folder.get(), name.c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!child) continue;
+    auto child_names = names_in(child.get());
+    levels.push_back({std::move(child), std::move(child_names), std::move(name)});
+  }
+}
+
 }  // namespace
 
 std::expected<std::string, std::string> list_folder(std::string_view folder_path,
-                                                    const std::filesystem::path& folder) {
+                                                    shell::Descriptor folder) {
   std::printf("new path %.*s\n", static_cast<int>(folder_path.size()), folder_path.data());
   std::fflush(stdout);
-  DIR* dir = ::opendir(folder.c_str());
+  DIR* dir = ::fdopendir(folder.get());
   if (dir == nullptr) return std::unexpected(std::strerror(errno));
+  folder.release();  // the enumeration owns it now
   // The folder's part of every entry's path is escaped once.
   std::string escaped_folder;
   append_json_escaped(escaped_folder, folder_path);
@@ -104,8 +139,9 @@ std::expected<std::string, std::string> list_folder(std::string_view folder_path
   return json;
 }
 
-std::optional<std::string> read_text_file(const std::filesystem::path& file) {
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+std::optional<std::string> read_text_file(const shell::files::Place& file) {
+  shell::Descriptor fd(::openat(file.folder.get(), file.name.c_str(),
+                                O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -127,31 +163,26 @@ std::optional<std::string> read_text_file(const std::filesystem::path& file) {
   return content;
 }
 
-std::string write_text_file(const std::filesystem::path& file, std::string_view content) {
-  struct stat existing {};
-  const bool exists = ::lstat(file.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) return "ERROR";
-  if (!exists && errno != ENOENT) return "ERROR";
+std::string write_text_file(const shell::files::Place& file, std::string_view content) {
+  const auto replaced = shell::files::replace_file(file.folder.get(), file.name, content,
+                                                   shell::files::Ownership::AsBefore);
+  return replaced ? "OK" : "ERROR";
+}
 
-  const std::filesystem::path temp =
-      file.parent_path() / ("." + file.filename().string() + ".varnu-" + new_uuid_v4());
-  // A new file gets the mode a plain create would give it (0666 less the umask).
-  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return "ERROR";
-  bool ok = shell::write_all(fd.get(), content);
-  if (ok && exists) {
-    ok = ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
-    // Keeping the owner only works with the right to change it; the content matters more.
-    (void)!::fchown(fd.get(), existing.st_uid, existing.st_gid);
+void remove_tree(const shell::files::Place& entry) {
+  struct stat st {};
+  if (::fstatat(entry.folder.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  // A link goes itself; what it points to stays.
+  if (S_ISLNK(st.st_mode)) {
+    ::unlinkat(entry.folder.get(), entry.name.c_str(), 0);
+    return;
   }
-  ok = ok && ::fsync(fd.get()) == 0;
-  ok = ::close(fd.release()) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return "ERROR";
-  }
-  return "OK";
+  if (!S_ISDIR(st.st_mode)) return;
+  shell::Descriptor top(::openat(entry.folder.get(), entry.name.c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!top) return;
+  empty_folder(std::move(top));
+  ::unlinkat(entry.folder.get(), entry.name.c_str(), AT_REMOVEDIR);
 }
 
 }  // namespace varnu::editor::fc

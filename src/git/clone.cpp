@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <system_error>
 
 #include <git2.h>
@@ -121,6 +120,9 @@ std::expected<bool, std::string> adopt_remote_head(git_repository* repository, g
 std::expected<bool, std::string> fetch(git_repository* repository, git_remote* remote) {
   git_fetch_options options;
   git_fetch_options_init(&options, GIT_FETCH_OPTIONS_VERSION);
+  // By default only tags on commits the branches reach would follow, and over smart HTTP that
+  // leaves out a release tagged on a branch that is gone.
+  options.download_tags = GIT_REMOTE_DOWNLOAD_TAGS_ALL;
   if (git_remote_fetch(remote, nullptr, &options, nullptr) != 0) {
     return std::unexpected(engine_error_text());
   }
@@ -223,19 +225,6 @@ std::expected<ClonedRepository, std::string> clone_repository(std::string_view u
     }
   }
   return std::move(prepared->repository);
-}
-
-std::expected<ClonedRepository, std::string> clone_in_background(
-    shell::Runtime& runtime, std::string_view url, const std::filesystem::path& dest) {
-  auto result =
-      runtime.run_blocking([url = std::string(url), dest] { return clone_repository(url, dest); });
-  try {
-    return result.get();
-  } catch (const std::exception& error) {
-    return std::unexpected(std::string("Task join error: ") + error.what());
-  } catch (...) {
-    return std::unexpected(std::string("Task join error: the clone ended abnormally"));
-  }
 }
 
 std::expected<std::filesystem::path, CommandError> create_clone_folder(

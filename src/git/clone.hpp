@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "src/lib/command_error.hpp"
-#include "varnu/shell/runtime.hpp"
 
 struct git_repository;
 
@@ -31,16 +30,11 @@ class ClonedRepository {
   std::unique_ptr<git_repository, Close> repository_;
 };
 
-// Blocks until the clone ends. Failures read "Failed to prepare fetch: …" (also logged at Error
-// under varnu_lib::git::clone), "Failed to fetch and checkout: …" or "Failed to checkout: …".
+// Blocks until the clone ends, so the commands that clone run on the runtime's blocking pool.
+// Failures read "Failed to prepare fetch: …" (also logged at Error under varnu_lib::git::clone),
+// "Failed to fetch and checkout: …" or "Failed to checkout: …".
 std::expected<ClonedRepository, std::string> clone_repository(std::string_view url,
                                                               const std::filesystem::path& dest);
-
-// clone_repository on the runtime's blocking pool; a clone that ends abnormally gives
-// "Task join error: …".
-std::expected<ClonedRepository, std::string> clone_in_background(shell::Runtime& runtime,
-                                                                 std::string_view url,
-                                                                 const std::filesystem::path& dest);
 
 // A new, not yet existing project folder in the workspace for a clone. A failure is logged at
 // Error under `log_target` and answered as FailedToCreateDirectory "Failed".

@@ -8,14 +8,25 @@ struct Authority {
   std::size_t userinfo_end = 0;  // one past the '@', or `start` when there is no user-info
 };
 
+// A ':' before the first '@' starts a password, and a password may hold any character, "/", '?',
+// '#' and '@' included, so the user-info then runs to the last '@'. That also takes a port with an
+// '@' later in the path for a password: shown too little rather than a secret shown. Without a
+// password the user-info is a user name (or a token) inside the authority; the scp form
+// ("git@host:path") keeps its user name, which is no secret.
 Authority authority_of(std::string_view url) {
   const std::size_t scheme = url.find("://");
-  if (scheme == std::string_view::npos) return {};
-  Authority authority{scheme + 3, scheme + 3};
-  const std::size_t end = url.find_first_of("/?#", authority.start);
-  const std::string_view text = url.substr(authority.start, end - authority.start);
+  const std::size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+  Authority authority{start, start};
+  const std::size_t first_at = url.find('@', start);
+  if (first_at == std::string_view::npos) return authority;
+  if (url.substr(start, first_at - start).find(':') != std::string_view::npos) {
+    authority.userinfo_end = url.rfind('@') + 1;
+    return authority;
+  }
+  if (scheme == std::string_view::npos) return authority;
+  const std::string_view text = url.substr(start, url.find_first_of("/?#", start) - start);
   if (const std::size_t at = text.rfind('@'); at != std::string_view::npos) {
-    authority.userinfo_end = authority.start + at + 1;
+    authority.userinfo_end = start + at + 1;
   }
   return authority;
 }

@@ -7,7 +7,8 @@
 
 namespace varnu::git {
 
-// `url` without the user-info part ("user:secret@") of its authority.
+// `url` without the user-info part ("user:secret@") of its authority, or of the scp form
+// ("user:secret@host:path") when it holds a password.
 std::string url_without_userinfo(std::string_view url);
 
 // `text` with every appearance of `url`'s user-info part removed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -24,6 +25,13 @@ constexpr std::string_view kTarget = "varnu_lib::google::redirect_listener";
 // A browser sends its request at once; a connection that stays silent longer is dropped.
 constexpr std::chrono::seconds kRequestLimit{30};
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+// Each connection holds one of the program's file descriptors until its request is in; any local
+// program can open many and send nothing. Beyond this many the oldest gives way to the newcomer,
+// which is what a browser arriving now is, so such a program can neither starve the rest of the
+// program of descriptors nor keep the redirect out.
+constexpr std::size_t kConnectionLimit = 16;
+
+class Connection;
 
 }  // namespace
 
@@ -39,6 +47,7 @@ struct RedirectListener::Impl {
   std::atomic<bool> ended{false};
   std::mutex join_mutex;
   std::thread thread;
+  std::deque<std::weak_ptr<Connection>> connections;  // oldest first (listener thread only)
 
   std::expected<void, std::string> bind() {
     beast::error_code error;
@@ -116,6 +125,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Connection(tcp::socket socket, RedirectListener::Impl& listener)
       : stream_(std::move(socket)), listener_(listener) {}
 
+  // Ends the connection at once, whatever it was waiting for.
+  void drop() { stream_.close(); }
+
   void start() {
     stream_.expires_after(kRequestLimit);
     parser_.header_limit(kHeaderLimit);
@@ -165,7 +177,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
 }  // namespace
 
 void RedirectListener::Impl::serve(tcp::socket socket) {
-  std::make_shared<Connection>(std::move(socket), *this)->start();
+  std::erase_if(connections, [](const auto& connection) { return connection.expired(); });
+  if (connections.size() >= kConnectionLimit) {
+    if (auto oldest = connections.front().lock()) oldest->drop();
+    connections.pop_front();
+  }
+  auto connection = std::make_shared<Connection>(std::move(socket), *this);
+  connections.push_back(connection);
+  connection->start();
 }
 
 bool RedirectListener::Impl::take(const http::request<http::empty_body>& request) {

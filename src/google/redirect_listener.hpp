@@ -3,7 +3,8 @@
 // sign-in. It binds 127.0.0.1 on the first port of its list that is free and waits on a thread of
 // its own. Each GET is offered to `on_request`; the one it takes is answered with the page, after
 // which the listener closes its port and ends. Every other request is answered 404 and the wait
-// goes on, until the time limit ends it.
+// goes on, until the time limit ends it. It holds a few connections at a time: beyond them the
+// oldest is dropped for the newcomer.
 
 #include <chrono>
 #include <cstdint>

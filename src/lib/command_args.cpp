@@ -27,22 +27,6 @@ std::expected<ArgValue, std::string> from_model(
   return ArgValue(std::move(*read));
 }
 
-// A record of `fields` fields as an object or as an array of exactly its fields.
-std::expected<ArgValue, std::string> record_shape(const shell::Json& value, std::string_view name,
-                                                  std::size_t fields) {
-  const std::string description = fmt::format("struct {}", name);
-  if (value.is_object()) return ArgValue(value);
-  if (!value.is_array()) return std::unexpected(json_read::invalid_type(value, description));
-  if (value.size() < fields) {
-    return std::unexpected(json_read::invalid_length(
-        value.size(), fmt::format("{} with {} elements", description, fields)));
-  }
-  if (value.size() > fields) {
-    return std::unexpected(json_read::invalid_length(value.size(), "fewer elements in array"));
-  }
-  return ArgValue(value);
-}
-
 }  // namespace
 
 std::expected<ArgValue, std::string> text(const shell::Json& value) {
@@ -75,7 +59,7 @@ std::expected<ArgValue, std::string> stored_setting(const shell::Json& value) {
 }
 
 std::expected<ArgValue, std::string> repository(const shell::Json& value) {
-  return record_shape(value, "Repository", 5);
+  return widen(git::repository_from_json(value));
 }
 
 std::expected<ArgValue, std::string> project(const shell::Json& value) {
@@ -114,12 +98,12 @@ std::int32_t CommandArgs::int32(std::string_view key) const {
   return std::get<std::int32_t>(at(key));
 }
 
-const shell::Json& CommandArgs::record(std::string_view key) const {
-  return std::get<shell::Json>(at(key));
-}
-
 const setting::StoredSetting& CommandArgs::stored_setting(std::string_view key) const {
   return std::get<setting::StoredSetting>(at(key));
+}
+
+const git::Repository& CommandArgs::repository(std::string_view key) const {
+  return std::get<git::Repository>(at(key));
 }
 
 const zentrova::model::Project& CommandArgs::project(std::string_view key) const {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <variant>
 
+#include "src/git/repository.hpp"
 #include "src/setting/stored_setting.hpp"
 #include "varnu/shell/json.hpp"
 #include "zentrova/model/account.hpp"
@@ -21,11 +22,10 @@
 
 namespace varnu {
 
-// One read argument. Platform and Google records are read whole by their own readers; the
-// records of the workspace stay JSON whose shape (an object, or an array of exactly their fields)
-// was checked, and their handlers read the fields.
-using ArgValue = std::variant<std::string, std::optional<std::string>, std::int32_t, shell::Json,
-                              setting::StoredSetting, zentrova::model::Project,
+// One read argument. Records are read whole by their own readers, so a handler never runs with a
+// record that lacks a field or holds one of the wrong kind.
+using ArgValue = std::variant<std::string, std::optional<std::string>, std::int32_t,
+                              setting::StoredSetting, git::Repository, zentrova::model::Project,
                               zentrova::model::User, zentrova::model::OauthRedirect>;
 
 // Reads one value; the error is the JSON reader's reason.
@@ -65,8 +65,8 @@ class CommandArgs {
   const std::string& text(std::string_view key) const;  // texts and environments
   const std::optional<std::string>& optional_text(std::string_view key) const;
   std::int32_t int32(std::string_view key) const;  // 32-bit numbers and runners
-  const shell::Json& record(std::string_view key) const;
   const setting::StoredSetting& stored_setting(std::string_view key) const;
+  const git::Repository& repository(std::string_view key) const;
   const zentrova::model::Project& project(std::string_view key) const;
   const zentrova::model::User& user(std::string_view key) const;
   const zentrova::model::OauthRedirect& oauth_redirect(std::string_view key) const;

@@ -2,16 +2,25 @@
 
 #include <algorithm>
 
+#include "src/account/commands.hpp"
 #include "src/editor/commands.hpp"
 #include "src/git/commands.hpp"
 #include "src/google/commands.hpp"
+#include "src/project/commands.hpp"
 #include "src/setting/commands.hpp"
+#include "src/ssh/commands.hpp"
 
 namespace varnu {
 namespace {
 
 const ArgSpec kEnv{"env", arg::environment};
 const ArgSpec kAccessToken = text_arg("accessToken");
+
+// The bridge has already held `env` to one of the two names.
+zentrova::network::Environment environment(const CommandArgs& args) {
+  return args.text("env") == "Production" ? zentrova::network::Environment::Production
+                                          : zentrova::network::Environment::Dev;
+}
 
 const std::vector<CommandSpec>& table() {
   // One entry per command, its arguments in the order they are read.
@@ -56,33 +65,66 @@ const std::vector<CommandSpec>& table() {
       {"is_debug", Mode::Sync, {},
        [](shell::AppHandle&, const CommandArgs&) { return answer(setting::command_is_debug()); }},
       // Git workspace.
-      {"git_clone", Mode::Async, {text_arg("repoUrl")},
-       [](shell::AppHandle& app, const CommandArgs& a) {
-         return answer(git::git_clone(app.runtime(), a.text("repoUrl")));
+      {"git_clone", Mode::Blocking, {text_arg("repoUrl")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(git::git_clone(a.text("repoUrl")));
        }},
-      {"ssh_clone", Mode::Async, {text_arg("repoUrl")},
+      {"ssh_clone", Mode::Blocking, {text_arg("repoUrl")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(git::ssh_clone(a.text("repoUrl")));
        }},
-      {"init_project", Mode::Async, {{"runner", arg::runner}},
-       [](shell::AppHandle& app, const CommandArgs& a) {
+      {"init_project", Mode::Blocking, {{"runner", arg::runner}},
+       [](shell::AppHandle&, const CommandArgs& a) {
          const auto runner = static_cast<zentrova::model::Runner>(a.int32("runner"));
-         return answer(git::init_project(app.runtime(), runner));
+         return answer(git::init_project(runner));
        }},
       {"get_list_repositories", Mode::Async, {},
        [](shell::AppHandle&, const CommandArgs&) {
          return answer(editor::get_list_repositories());
        }},
       // Account and sign-in.
-      {"login", Mode::Async, {kEnv, text_arg("username"), text_arg("password")}, not_built},
-      {"logout", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"signup", Mode::Async, {kEnv, text_arg("username"), text_arg("password")}, not_built},
-      {"me", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"remove_account", Mode::Async, {kEnv, kAccessToken}, not_built},
-      {"check_email_oauth", Mode::Async, {kEnv, text_arg("email")}, not_built},
-      {"resend_email_verification", Mode::Async, {kEnv, text_arg("email")}, not_built},
-      {"resend_reset_password_instruction", Mode::Async, {kEnv, text_arg("email")}, not_built},
-      {"reset_password", Mode::Async, {kEnv, text_arg("token"), text_arg("password")}, not_built},
+      {"login", Mode::Async, {kEnv, text_arg("username"), text_arg("password")},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         return answer(account::command_login(app, environment(a), a.text("username"),
+                                              a.text("password")));
+       }},
+      {"logout", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle& app, const CommandArgs& a) {
+         account::command_logout(app, environment(a), a.text("accessToken"));
+         return answer(nullptr);
+       }},
+      {"signup", Mode::Async, {kEnv, text_arg("username"), text_arg("password")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(
+             account::command_signup(environment(a), a.text("username"), a.text("password")));
+       }},
+      {"me", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_me(environment(a), a.text("accessToken")));
+       }},
+      {"remove_account", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_remove_account(environment(a), a.text("accessToken")));
+       }},
+      {"check_email_oauth", Mode::Async, {kEnv, text_arg("email")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_check_email_oauth(environment(a), a.text("email")));
+       }},
+      {"resend_email_verification", Mode::Async, {kEnv, text_arg("email")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(
+             account::command_resend_email_verification(environment(a), a.text("email")));
+       }},
+      {"resend_reset_password_instruction", Mode::Async, {kEnv, text_arg("email")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_resend_reset_password_instruction(environment(a),
+                                                                          a.text("email")));
+       }},
+      {"reset_password", Mode::Async, {kEnv, text_arg("token"), text_arg("password")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(account::command_reset_password(environment(a), a.text("token"),
+                                                       a.text("password")));
+       }},
       // Google sign-in.
       {"get_consent_url", Mode::Async, {text_arg("redirectUri")},
        [](shell::AppHandle& app, const CommandArgs& a) {
@@ -101,16 +143,29 @@ const std::vector<CommandSpec>& table() {
          return answer(google::get_profile(a.text("accessToken")));
        }},
       // Platform projects, deployment and SSH keys.
-      {"get_list_projects", Mode::Async, {kEnv, kAccessToken}, not_built},
+      {"get_list_projects", Mode::Async, {kEnv, kAccessToken},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(project::command_get_list_projects(environment(a), a.text("accessToken")));
+       }},
       {"clone_project", Mode::Async, {{"project", arg::project}}, not_built},
       {"get_project_from_repo", Mode::Async,
-       {kEnv, kAccessToken, {"repository", arg::repository}}, not_built},
+       {kEnv, kAccessToken, {"repository", arg::repository}},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(project::command_get_project_from_repo(
+             environment(a), a.text("accessToken"), a.repository("repository")));
+       }},
       {"get_deployments", Mode::Async, {kEnv, kAccessToken, {"projectId", arg::int32}},
-       not_built},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(project::command_get_deployments(environment(a), a.text("accessToken"),
+                                                        a.int32("projectId")));
+       }},
       {"is_deployable", Mode::Async, {{"repo", arg::repository}}, not_built},
       {"deploy_project", Mode::Async,
        {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}}, not_built},
-      {"generate_ssh_key", Mode::Async, {optional_text_arg("id")}, not_built},
+      {"generate_ssh_key", Mode::Async, {optional_text_arg("id")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(ssh::command_generate_ssh_key(a.optional_text("id")));
+       }},
   };
   // clang-format on
   return commands;

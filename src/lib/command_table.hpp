@@ -12,12 +12,19 @@
 //      return answer(editor::command_open_folder(a.text("folderPath")));
 //    }},
 //
-// `answer` turns a plain value, a std::expected<T, CommandError> or std::expected<T, E> with a JSON
-// error into an Answer. Synchronous handlers run on the main thread inside the dispatcher;
-// asynchronous ones run as a task on the worker runtime and may block there (long git work goes
-// to app.runtime().run_blocking). A handler that throws rejects the call with a text naming the
-// command.
+// `answer` turns a plain value, a std::expected<T, CommandError> or a std::expected<T, E> whose
+// error is a JSON value of its own (a text, a platform ErrorResponse) into an Answer; platform
+// records are written by their own `to_ordered_json`. A handler that throws rejects the call with a
+// text naming the command.
+//
+// Where a handler runs is its mode: Sync on the main thread inside the dispatcher; Async as a task
+// on the runtime's workers; Blocking as a task on the runtime's blocking pool. A command whose
+// work may wait on a peer for long (a clone, a push, a deployment) is Blocking: its handler does
+// that work in place and its answer goes to the page from the blocking thread. It never waits on
+// a worker for blocking work, so however many such commands hang, the workers keep serving the
+// other commands and the stores' saves.
 
+#include <concepts>
 #include <expected>
 #include <optional>
 #include <span>
@@ -35,7 +42,8 @@ namespace varnu {
 using Answer = std::expected<shell::Json, shell::Json>;
 using CommandHandler = Answer (*)(shell::AppHandle& app, const CommandArgs& args);
 
-enum class Mode { Sync, Async };
+// Sync and Async are how the page sees a command; Blocking is an asynchronous command too.
+enum class Mode { Sync, Async, Blocking };
 
 struct CommandSpec {
   std::string_view name;
@@ -51,11 +59,24 @@ std::span<const CommandSpec> command_table();
 // The answer of a command whose handler is not part of this build yet.
 Answer not_built(shell::AppHandle& app, const CommandArgs& args);
 
+// A record with a writer of its own, `to_ordered_json(record)`, found beside the record's type.
+template <typename T>
+concept OwnJsonForm = requires(const T& record) {
+  { to_ordered_json(record) } -> std::convertible_to<shell::Json>;
+};
+
 template <typename T>
 shell::Json to_answer_json(T&& value) {
   using Plain = std::remove_cvref_t<T>;
   if constexpr (std::is_same_v<Plain, setting::StoredSetting>) {
     return setting::to_json(value);
+  } else if constexpr (OwnJsonForm<Plain>) {
+    return to_ordered_json(value);
+  } else if constexpr (requires { requires OwnJsonForm<typename Plain::value_type>; }) {
+    // A list of such records: an array in list order.
+    auto array = shell::Json::array();
+    for (const auto& record : value) array.push_back(to_ordered_json(record));
+    return array;
   } else {
     return shell::Json(std::forward<T>(value));
   }
@@ -76,11 +97,16 @@ Answer answer(std::expected<T, CommandError> result) {
   }
 }
 
-// A result whose error is already the page's JSON rejection value (a text, for instance).
+// A result whose error is the page's rejection value as it is (a text) or a record with its own
+// JSON form (the platform's ErrorResponse); a result without a value answers null.
 template <typename T, typename E>
 requires(!std::is_same_v<E, CommandError>) Answer answer(std::expected<T, E> result) {
-  if (!result) return std::unexpected(shell::Json(std::move(result.error())));
-  return to_answer_json(std::move(*result));
+  if (!result) return std::unexpected(to_answer_json(std::move(result.error())));
+  if constexpr (std::is_void_v<T>) {
+    return shell::Json(nullptr);
+  } else {
+    return to_answer_json(std::move(*result));
+  }
 }
 
 // get_file_content's rule: no text means the file is not readable text.

@@ -12,7 +12,11 @@ std::expected<StoredSetting, CommandError> command_update_setting(shell::AppHand
   log::debug(kTarget, "Updating setting to: {}", debug_text(setting));
   auto store = shell::store::open(app, kSettingsStore);
   if (!store) return std::unexpected(CommandError::failed_to_get_store(store.error()));
-  (*store)->set(std::string(kSettingKey), to_json(setting));
+  // The record read from the page's JSON holds only UTF-8 text, so the store takes it; should it
+  // not, the page hears why rather than a success that is never saved.
+  if (auto stored = (*store)->set(std::string(kSettingKey), to_json(setting)); !stored) {
+    return std::unexpected(CommandError::failed_to_get_store(stored.error()));
+  }
   return setting;
 }
 

@@ -7,7 +7,15 @@
 namespace varnu::setup {
 namespace {
 constexpr std::string_view kTarget = "varnu_lib::setup::store";
+
+// A new record is all ASCII, so the store never refuses it; if it did, the log says why.
+void store_record(shell::store::Store& store, const setting::StoredSetting& record) {
+  if (auto stored = store.set(std::string(setting::kSettingKey), setting::to_json(record));
+      !stored) {
+    log::error(kTarget, "Failed to store setting: {}", stored.error());
+  }
 }
+}  // namespace
 
 void ensure_stored_setting(shell::AppHandle& app) {
   auto data_dir = git::get_app_data_dir();
@@ -31,11 +39,11 @@ void ensure_stored_setting(shell::AppHandle& app) {
   if (auto stored = (*store)->get(key); !stored) {
     log::warn(kTarget, "No stored setting found. Will generate a new one.");
     record = setting::new_stored_setting();
-    (*store)->set(key, setting::to_json(record));
+    store_record(**store, record);
   } else if (auto read = setting::read_stored_setting(*stored); !read) {
     log::warn(kTarget, "Failed to deserialize setting");
     record = setting::new_stored_setting();
-    (*store)->set(key, setting::to_json(record));
+    store_record(**store, record);
   } else {
     record = std::move(*read);
   }

@@ -82,6 +82,42 @@ TEST_F(BridgeTest, EventsFromAWorkerThreadReachListeningHandlersOnly) {
           {{{"event", "probe_event"}, {"id", result["eventId"]}, {"payload", expected_payload}}}));
 }
 
+// Values nested tens of thousands deep are a few dozen kilobytes of text. The page's own
+// JSON.stringify gives up long before that, but a script can post the text itself; the bridge
+// refuses it as it arrives, before anything copies or writes it level by level.
+TEST_F(BridgeTest, OverDeepMessagesAreRefusedAndTheProgramGoesOn) {
+  const Json result = app_.run_async(R"JS(
+    const done = arguments[arguments.length - 1];
+    const nested = (levels) => "[".repeat(levels) + "]".repeat(levels);
+    const post = (command, args) => window.webkit.messageHandlers.varnu
+      .postMessage(`{"cmd":${JSON.stringify(command)},"args":{${args}}}`)
+      .then((text) => JSON.parse(text), (error) => ({ posted: String(error) }));
+    (async () => {
+      const refused = [];
+      for (const [command, args] of [
+        ["clone_project", `"project":${nested(20000)}`],
+        ["plugin:event|emit", `"event":"probe_event","payload":${nested(100000)}`],
+        ["get_token", `"oauthRedirect":${nested(100000)}`],
+        ["is_deployable", `"repo":${nested(100000)}`],
+        ["plugin:store|set", `"rid":1,"key":"k","value":${nested(50000)}`],
+      ]) {
+        refused.push(await post(command, args));
+      }
+      const shallow = await post("plugin:event|emit",
+                                 `"event":"probe_event","payload":${nested(100)}`);
+      const after = await post("is_debug", "");
+      return { refused, shallow, after };
+    })().then(done, (error) => done({ error: String(error) }));
+  )JS");
+  ASSERT_TRUE(result.contains("refused")) << result.dump();
+  const Json refused = {{"ok", false},
+                        {"error", "the bridge message is nested deeper than 128 levels"}};
+  for (const auto& outcome : result["refused"]) EXPECT_EQ(outcome, refused);
+  EXPECT_EQ(result["refused"].size(), 5u);
+  EXPECT_EQ(result["shallow"], Json({{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(result["after"], Json({{"ok", true}, {"value", false}}));
+}
+
 TEST_F(BridgeTest, TheWindowStaysOnTheApplicationOrigin) {
   const Json opened = app_.run(R"JS(
     const other = window.open("https://example.com/");

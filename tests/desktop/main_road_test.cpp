@@ -40,14 +40,6 @@ constexpr const char* kDialog = "//*[@role='dialog']";
 constexpr const char* kEditor =
     "//*[@data-view-for and not(@hidden)]//*[contains(@class,'cm-content')]";
 
-bool shown(const DesktopApp& app, const std::string& xpath) {
-  return app.wait_until(R"JS(
-    return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE,
-                             null).singleNodeValue !== null;
-  )JS",
-                        Json::array({xpath}));
-}
-
 // The one repository folder in the workspace, once there is one.
 std::optional<std::filesystem::path> cloned_folder(const DesktopApp& app) {
   std::error_code error;
@@ -98,7 +90,7 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
     test::make_bare_repository(served / "road.git", kServedFiles);
   });
   const test::GitHttpServer server(served.path(), "127.0.0.1", kHttpPort);
-  ASSERT_TRUE(shown(app, button("New Project")));
+  ASSERT_TRUE(app.shows(button("New Project")));
   app.screenshot("desktop-frame");
 
   // Clone through the dialog; the list shows the clone the next time it is built.
@@ -113,15 +105,15 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
   app.click(activity("Git"));
   const std::string card = "//*[@aria-label='Repositories']/div[.//button[normalize-space()='" +
                            display_name + "'] and .//*[normalize-space()='Ruby']]";
-  ASSERT_TRUE(shown(app, card)) << "no Ruby card for " << display_name;
+  ASSERT_TRUE(app.shows(card)) << "no Ruby card for " << display_name;
   app.screenshot("desktop-git-panel");
 
   // Choosing the repository opens the Explorer; the folder lists its file on first expansion.
   app.click(card + "//button");
   app.click("//button[@aria-expanded='false'][normalize-space()='notes']");
-  ASSERT_TRUE(shown(app, "//button[@aria-expanded='true'][normalize-space()='notes']"));
+  ASSERT_TRUE(app.shows("//button[@aria-expanded='true'][normalize-space()='notes']"));
   app.click("//button[@data-path][normalize-space()='today.txt']");
-  ASSERT_TRUE(shown(app, "//*[@role='tab'][@aria-label='today.txt']"));
+  ASSERT_TRUE(app.shows("//*[@role='tab'][@aria-label='today.txt']"));
   app.screenshot("desktop-explorer");
 
   // Typing goes through the driver's keyboard into the editor; every change is saved.

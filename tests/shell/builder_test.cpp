@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "app_fixture.hpp"
@@ -119,6 +121,39 @@ TEST_F(BuilderTest, APluginRegisteredByTheHookStartsAtOnce) {
   auto code = std::move(builder).run(context());
   ASSERT_TRUE(code.has_value()) << code.error().message;
   EXPECT_EQ(journal_, (Journal{"init global-shortcut", "exit global-shortcut"}));
+}
+
+// Application state with a thread of its own that emits events until the state goes, as a
+// loopback listener of the application does.
+class Chatterbox {
+ public:
+  explicit Chatterbox(AppHandle& app)
+      : thread_([this, &app] {
+          while (!stop_) app.emit("tick", Json(1));
+        }) {}
+  ~Chatterbox() {
+    stop_ = true;
+    thread_.join();
+  }
+  Chatterbox(const Chatterbox&) = delete;
+  Chatterbox& operator=(const Chatterbox&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(BuilderTest, EventsEmittedWhileTheWindowSystemGoesAwayAreDropped) {
+  Builder builder;
+  builder.setup([](AppHandle& app) -> std::expected<void, std::string> {
+    app.manage(std::make_shared<Chatterbox>(app));
+    app.desktop().exit(0);
+    return {};
+  });
+  // The state, and with it the emitting thread, lives until after the window system is gone.
+  auto code = std::move(builder).run(context());
+  ASSERT_TRUE(code.has_value()) << code.error().message;
+  EXPECT_EQ(*code, 0);
 }
 
 }  // namespace

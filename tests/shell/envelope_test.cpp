@@ -33,6 +33,43 @@ TEST(Envelope, RefusesMalformedMessages) {
   }
 }
 
+// `levels` arrays inside one another, as the page's JSON.stringify writes them.
+std::string nested_arrays(std::size_t levels) {
+  return std::string(levels, '[') + std::string(levels, ']');
+}
+
+std::string message_with(std::string_view command, std::string_view key, std::string_view value) {
+  return R"({"cmd":")" + std::string(command) + R"(","args":{")" + std::string(key) +
+         "\":" + std::string(value) + "}}";
+}
+
+// The message and its arguments take two levels; the value gets the rest of the limit.
+TEST(Envelope, RefusesNestingDeeperThanTheLimit) {
+  const std::string refused =
+      "the bridge message is nested deeper than " + std::to_string(kMaxMessageDepth) + " levels";
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const std::size_t room = kMaxMessageDepth - 2;
+  const Case cases[] = {
+      {message_with("clone_project", "project", nested_arrays(room)), true},
+      {message_with("plugin:store|set", "value", "{\"a\":" + nested_arrays(room - 1) + "}"), true},
+      {message_with("clone_project", "project", nested_arrays(room + 1)), false},
+      {message_with("clone_project", "project", nested_arrays(20'000)), false},
+      {message_with("plugin:event|emit", "payload", nested_arrays(100'000)), false},
+      {message_with("is_deployable", "repo", std::string(100'000, '[')), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    auto call = parse_call(c.text);
+    EXPECT_EQ(call.has_value(), c.accepted);
+    if (!c.accepted && !call) {
+      EXPECT_EQ(call.error(), refused);
+    }
+  }
+}
+
 TEST(Envelope, WrapsTheValueOrTheRawError) {
   EXPECT_EQ(envelope(true, Json(false)), R"({"ok":true,"value":false})");
   EXPECT_EQ(envelope(true, Json(nullptr)), R"({"ok":true,"value":null})");

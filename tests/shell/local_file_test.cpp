@@ -39,6 +39,10 @@ class LocalFileTest : public ::testing::Test {
     write(data_ / "repo" / "a b#c?.svg", "<svg/>");
     write(data_ / ".ssh" / "id_ed25519", "PRIVATE KEY");
     write(data_ / ".account.dat", "{\"access_token\":\"t\"}");
+    // The stores in another letter case, and what a save may leave beside them.
+    write(data_ / ".Account.DAT", "{\"access_token\":\"t\"}");
+    write(data_ / ".setting.dat.tmp-Ab12Cd", "{\"access_token\":\"t\"}");
+    write(data_ / ".varnu-0123456789abcdef.tmp", "{\"access_token\":\"t\"}");
     write(outside_ / "secret" / "passwd", "root");
     fs::create_symlink(outside_ / "secret" / "passwd", data_ / "repo" / "link-out");
     fs::create_symlink(data_ / ".ssh" / "id_ed25519", data_ / "repo" / "link-key");
@@ -86,6 +90,10 @@ TEST_F(LocalFileTest, RefusesEverythingOutsideOrSecret) {
            asset_url(data + "/.ssh/id_ed25519"),
            asset_url(data + "/repo/../.ssh/id_ed25519"),
            asset_url(data + "/.account.dat"),
+           asset_url(data + "/.Account.DAT"),
+           asset_url(data + "/.setting.dat.tmp-Ab12Cd"),
+           asset_url(data + "/.varnu-0123456789abcdef.tmp"),
+           asset_url(data + "/repo/../.Account.DAT"),
            asset_url(data),
            asset_url(data + "/repo/dir.png"),
            asset_url(data + "/repo/missing.png"),

@@ -1,6 +1,6 @@
 #include "zentrova/model/debug_text.hpp"
 
-#include <fmt/format.h>
+#include "varnu/log/escape.hpp"
 
 namespace zentrova::model {
 
@@ -8,35 +8,7 @@ std::string quoted_debug(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out.push_back('"');
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        if (byte < 0x20 || byte == 0x7f) {
-          out += fmt::format("\\u{{{:x}}}", byte);
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
+  varnu::log::append_escaped(out, text, "\"\\");
   out.push_back('"');
   return out;
 }

@@ -8,6 +8,7 @@
 #include <varnu/log/log.hpp>
 
 #include "zentrova/model/debug_text.hpp"
+#include "zentrova/model/json_writer.hpp"
 
 namespace zentrova::model {
 namespace {
@@ -119,11 +120,15 @@ ErrorResponse make_error_response(ErrorCode code) {
   return ErrorResponse{code, std::string(error_message(code))};
 }
 
-std::string error_response_to_json(const ErrorResponse& response) {
+nlohmann::ordered_json to_ordered_json(const ErrorResponse& response) {
   nlohmann::ordered_json object;
   object["error_code"] = error_code_number(response.error_code);
   object["message"] = response.message;
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return object;
+}
+
+std::string error_response_to_json(const ErrorResponse& response) {
+  return compact_json(to_ordered_json(response));
 }
 
 std::string error_response_display(const ErrorResponse& response) {

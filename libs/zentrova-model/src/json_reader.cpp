@@ -118,6 +118,8 @@ std::string unexpected_text(const Value& value) {
       return "sequence";
     case Value::Kind::Object:
       return "map";
+    case Value::Kind::DateTime:
+      return fmt::format("date-time `{}`", value.text);
   }
   return "null";
 }

@@ -35,6 +35,7 @@ bool append(HeaderList& list, const std::string& line) {
 struct Incoming {
   Response response;
   bool headers_complete = false;
+  bool headers_only = false;  // stop once the headers are in
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -53,6 +54,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   }
   if (line.empty()) {
     incoming.headers_complete = incoming.response.status >= 200;
+    // Any other count than the one given ends the transfer here, before a byte of the body.
+    if (incoming.headers_complete && incoming.headers_only) return 0;
     return size * count;
   }
   std::size_t colon = line.find(':');
@@ -100,6 +103,15 @@ std::expected<HttpClient, ClientError> HttpClient::create() {
 }
 
 std::expected<Response, ClientError> HttpClient::send(const Request& request) {
+  return perform(request, false);
+}
+
+std::expected<Response, ClientError> HttpClient::send_for_headers(const Request& request) {
+  return perform(request, true);
+}
+
+std::expected<Response, ClientError> HttpClient::perform(const Request& request,
+                                                         bool headers_only) {
   if (request.build_error())
     return std::unexpected(ClientError{"builder error: " + *request.build_error()});
   CURL* curl = handle_->curl;
@@ -111,6 +123,9 @@ std::expected<Response, ClientError> HttpClient::send(const Request& request) {
     std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
     if (!append(headers, line)) return std::unexpected(ClientError{"builder error: out of memory"});
   }
+  // A request carries the headers its caller set and no others: libcurl would add "Accept: */*".
+  if (!request.has_header("Accept") && !append(headers, "Accept:"))
+    return std::unexpected(ClientError{"builder error: out of memory"});
   bool has_body = request.body().has_value() || request.method() == Method::Post ||
                   request.method() == Method::Put;
   // libcurl would otherwise add a form Content-Type to any body, and Expect to a large one.
@@ -122,7 +137,12 @@ std::expected<Response, ClientError> HttpClient::send(const Request& request) {
 
   char detail[CURL_ERROR_SIZE] = {};
   Incoming incoming;
+  incoming.headers_only = headers_only;
   curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(std::chrono::milliseconds(kConnectTimeLimit).count()));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kStallTimeLimit.count()));
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
@@ -145,7 +165,7 @@ std::expected<Response, ClientError> HttpClient::send(const Request& request) {
   if (code != CURLE_OK) {
     ClientError error = client_error(code, detail);
     if (!incoming.headers_complete) return std::unexpected(std::move(error));
-    incoming.response.body_error = std::move(error);
+    if (!headers_only) incoming.response.body_error = std::move(error);
   }
   return std::move(incoming.response);
 }

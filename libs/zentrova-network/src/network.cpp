@@ -35,7 +35,9 @@ bool check_internet_connection() {
                       client.error().description);
     return false;
   }
-  auto response = client->send(Request(Method::Get, probe_url()));
+  // The status is all the probe needs: a host that sends its headers and then stalls, or a body
+  // that never ends, must not hold the call.
+  auto response = client->send_for_headers(Request(Method::Get, probe_url()));
   if (!response) {
     varnu::log::error(kNetworkTarget, "Internet connection check failed: {}",
                       response.error().description);
@@ -81,21 +83,25 @@ ErrorResponse success_body_parse_error(const model::json::Error& error) {
 
 }  // namespace detail
 
-std::string account_status_to_json(const AccountStatus& status) {
+nlohmann::ordered_json to_ordered_json(const AccountStatus& status) {
   return std::visit(
-      [](const auto& variant) -> std::string {
+      [](const auto& variant) -> nlohmann::ordered_json {
         using Variant = std::decay_t<decltype(variant)>;
         if constexpr (std::is_same_v<Variant, NotFound>) {
-          return "\"NotFound\"";
+          return "NotFound";
         } else if constexpr (std::is_same_v<Variant, Ready>) {
           nlohmann::ordered_json inner{{"access_token", variant.access_token}};
-          return model::compact_json(nlohmann::ordered_json{{"Ready", std::move(inner)}});
+          return nlohmann::ordered_json{{"Ready", std::move(inner)}};
         } else {
           nlohmann::ordered_json inner{{"status", model::error_code_number(variant.status)}};
-          return model::compact_json(nlohmann::ordered_json{{"Incomplete", std::move(inner)}});
+          return nlohmann::ordered_json{{"Incomplete", std::move(inner)}};
         }
       },
       status);
+}
+
+std::string account_status_to_json(const AccountStatus& status) {
+  return model::compact_json(to_ordered_json(status));
 }
 
 std::expected<AccountStatus, ErrorResponse> request_login(const Request& built) {

@@ -118,6 +118,15 @@ Request reset_password_request(network::Environment environment,
   return request;
 }
 
+Request sign_out_request(network::Environment environment,
+                         const network::ClientCredentials& credentials, std::string access_token) {
+  Request request(Method::Delete, network::build_logout_url(environment, credentials));
+  request.header("Authorization", std::move(access_token));
+  request.header("Accept", std::string(kJson));
+  request.header("Content-Type", std::string(kForm));
+  return request;
+}
+
 std::expected<network::AccountStatus, model::ErrorResponse> sign_in(
     network::Environment environment, const network::ClientCredentials& credentials,
     const model::LoginParams& params) {
@@ -171,6 +180,19 @@ std::expected<model::ResetPasswordResponse, model::ErrorResponse> reset_password
     const model::ResetPasswordParams& params) {
   return network::request(reset_password_request(environment, credentials, params),
                           model::reset_password_response_from_json);
+}
+
+std::expected<void, model::ErrorResponse> sign_out(network::Environment environment,
+                                                   const network::ClientCredentials& credentials,
+                                                   std::string access_token) {
+  auto client = network::HttpClient::create();
+  auto response =
+      client ? client->send(sign_out_request(environment, credentials, std::move(access_token)))
+             : std::unexpected(client.error());
+  if (!response) return std::unexpected(model::make_error_response(model::ErrorCode::Unknown));
+  if (response->status != 200)
+    return std::unexpected(model::make_error_response(model::ErrorCode::Unauthorized));
+  return {};
 }
 
 }  // namespace zentrova::networking

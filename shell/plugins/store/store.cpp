@@ -1,5 +1,8 @@
+#include <exception>
 #include <fstream>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "store/log_target.hpp"
 #include "varnu/log/log.hpp"
@@ -19,10 +22,36 @@ Json load_file(const std::filesystem::path& path) {
   return data.is_object() ? data : Json::object();
 }
 
+// The store's file text. Dumping refuses text that is not UTF-8 by throwing; `set` keeps such
+// text out, so this fails only if a value got in some other way.
+std::expected<std::string, std::string> file_text(const Json& data) {
+  try {
+    return data.dump(2);
+  } catch (const Json::exception& error) {
+    return std::unexpected(std::string(error.what()));
+  }
+}
+
+// Whether the key and value can be written to the file.
+bool saveable(std::string_view key, const Json& value) {
+  try {
+    (void)Json(key).dump();
+    (void)value.dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
 }  // namespace
 
-Store::Store(std::filesystem::path path, Runtime& runtime, std::chrono::milliseconds save_delay)
-    : path_(std::move(path)), runtime_(runtime), save_delay_(save_delay), data_(load_file(path_)) {}
+Store::Store(std::filesystem::path root, std::filesystem::path path, Runtime& runtime,
+             std::chrono::milliseconds save_delay)
+    : root_(std::move(root)),
+      path_(std::move(path)),
+      runtime_(runtime),
+      save_delay_(save_delay),
+      data_(load_file(path_)) {}
 
 std::optional<Json> Store::get(std::string_view key) const {
   std::lock_guard lock(mutex_);
@@ -62,10 +91,16 @@ std::size_t Store::length() const {
   return data_.size();
 }
 
-void Store::set(std::string key, Json value) {
+std::expected<void, std::string> Store::set(std::string key, Json value) {
+  if (!saveable(key, value)) {
+    return std::unexpected(fmt::format(
+        "the value of {} in store {} is refused: it holds text that is not valid UTF-8",
+        Json(key).dump(-1, ' ', false, Json::error_handler_t::replace), path_.string()));
+  }
   std::lock_guard lock(mutex_);
   data_[std::move(key)] = std::move(value);
   schedule_save_locked();
+  return {};
 }
 
 bool Store::erase(std::string_view key) {
@@ -92,12 +127,13 @@ void Store::reload() {
 std::expected<void, std::string> Store::save() {
   // The snapshot is taken under the save lock, so the last write always holds the newest content.
   std::lock_guard saving(save_mutex_);
-  std::string text;
+  std::expected<std::string, std::string> text;
   {
     std::lock_guard lock(mutex_);
-    text = data_.dump(2);
+    text = file_text(data_);
   }
-  return write_file_atomically(path_, text);
+  if (!text) return std::unexpected(text.error());
+  return save_private_file(root_, path_, *text);
 }
 
 void Store::close() {
@@ -126,20 +162,27 @@ void Store::run_scheduled_saves() {
     }
     save_due_.reset();
     lock.unlock();
-    if (auto saved = save(); !saved) {
-      // The content stays in memory; the next change or the exit writes it again.
-      log::error(kLogTarget, "failed to save store {} with error {}", path_.string(),
-                 saved.error());
+    // Whatever the save meets, this saver goes on: a failure must never stop later saves.
+    std::string failure;
+    try {
+      if (auto saved = save(); !saved) failure = saved.error();
+    } catch (const std::exception& error) {
+      failure = error.what();
+    }
+    // The content stays in memory; the next change or the exit writes it again.
+    if (!failure.empty()) {
+      log::error(kLogTarget, "failed to save store {} with error {}", path_.string(), failure);
     }
     lock.lock();
   }
   saver_running_ = false;
 }
 
-std::shared_ptr<Store> Registry::open(const std::filesystem::path& path) {
+std::shared_ptr<Store> Registry::open(const std::filesystem::path& root,
+                                      const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
   auto& store = stores_[path];
-  if (!store) store = std::make_shared<Store>(path, runtime_, save_delay_);
+  if (!store) store = std::make_shared<Store>(root, path, runtime_, save_delay_);
   return store;
 }
 

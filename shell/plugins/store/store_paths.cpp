@@ -13,11 +13,16 @@ bool lies_inside(const std::filesystem::path& path, const std::filesystem::path&
   return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
+// The data folder as the stores' root: lexically normal, without a final separator.
+std::filesystem::path root_of(const std::filesystem::path& data_dir) {
+  return (data_dir / "").lexically_normal().parent_path();
+}
+
 // The store file named by `path` (relative to the data folder, or absolute), when it lies inside
 // the data folder also after following symbolic links.
 std::expected<std::filesystem::path, std::string> confine(const std::filesystem::path& data_dir,
                                                           const std::filesystem::path& path) {
-  const auto folder = (data_dir / "").lexically_normal().parent_path();
+  const auto folder = root_of(data_dir);
   auto resolved = (path.is_absolute() ? path : folder / path).lexically_normal();
   std::error_code error;
   const auto real_folder = std::filesystem::weakly_canonical(folder, error);
@@ -39,7 +44,7 @@ std::expected<std::shared_ptr<Store>, std::string> open(AppHandle& app,
   if (!data_dir) return std::unexpected(std::string(kUnknownPath));
   auto resolved = confine(*data_dir, path);
   if (!resolved) return std::unexpected(resolved.error());
-  return registry->open(*resolved);
+  return registry->open(root_of(*data_dir), *resolved);
 }
 
 std::expected<std::filesystem::path, std::string> resolve_page_path(AppHandle& app,

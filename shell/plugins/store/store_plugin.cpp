@@ -140,7 +140,9 @@ class StorePlugin : public Plugin {
            if (!key) return std::unexpected(key.error());
            auto value = args.json("value");
            if (!value) return std::unexpected(value.error());
-           store.set(std::move(*key), std::move(*value));
+           if (auto stored = store.set(std::move(*key), std::move(*value)); !stored) {
+             return std::unexpected(stored.error());
+           }
            return Json(nullptr);
          }},
         {"has",

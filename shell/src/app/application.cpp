@@ -19,6 +19,16 @@ Application::~Application() {
   self_.reset();
 }
 
+void Application::attach(Frontend& frontend) {
+  std::lock_guard lock(frontend_mutex_);
+  frontend_ = &frontend;
+}
+
+void Application::detach() {
+  std::lock_guard lock(frontend_mutex_);
+  frontend_ = nullptr;
+}
+
 std::expected<void, std::string> Application::add_plugin(std::unique_ptr<Plugin> plugin) {
   return plugins_.add(std::move(plugin));
 }
@@ -55,6 +65,7 @@ void Application::emit(std::string_view event, Json payload) {
 }
 
 void Application::deliver(const std::string& event, const Json& payload) {
+  if (frontend_ == nullptr) return;  // the window system is gone (main thread, as detach)
   for (const auto& listener : listeners_.listeners_of(event)) {
     frontend_->dispatch_to_page(
         listener.webview_label, listener.handler,
@@ -63,7 +74,8 @@ void Application::deliver(const std::string& event, const Json& payload) {
 }
 
 void Application::run_on_main(std::function<void()> work) {
-  if (frontend_ == nullptr) return;  // no window system yet: nothing to hop onto
+  std::lock_guard lock(frontend_mutex_);
+  if (frontend_ == nullptr) return;  // no window system (yet or any more): nothing to hop onto
   // The work may be queued after the application ended (a late task); it then does nothing.
   std::weak_ptr<Application*> alive = self_;
   frontend_->run_on_main([alive = std::move(alive), work = std::move(work)] {

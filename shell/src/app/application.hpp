@@ -27,7 +27,10 @@ class Application final : public AppHandle {
   std::expected<void, std::string> start_plugins();
   std::vector<std::string> start_scripts() const { return plugins_.start_scripts(); }
 
-  void attach(Frontend& frontend) { frontend_ = &frontend; }
+  // The window system comes and goes on the main thread; other threads may be posting work
+  // onto it meanwhile (an event from a listener thread at shutdown), so the pointer is guarded.
+  void attach(Frontend& frontend);
+  void detach();
 
   // Main thread: one call of the page.
   void handle_call(Invocation& invocation) { router_.route(*this, invocation); }
@@ -60,6 +63,7 @@ class Application final : public AppHandle {
   PluginRegistry plugins_;
   events::ListenerTable listeners_;
   bridge::CommandRouter router_;
+  mutable std::mutex frontend_mutex_;
   Frontend* frontend_ = nullptr;
   // Main-thread work queued by other threads checks this before touching the application.
   std::shared_ptr<Application*> self_;

@@ -2,8 +2,29 @@
 
 namespace varnu::shell::bridge {
 
+namespace {
+
+bool opens_container(Json::parse_event_t event) {
+  return event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+}
+
+}  // namespace
+
 std::expected<Call, std::string> parse_call(std::string_view text) {
-  Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // The parser keeps its own nesting on the heap; from the first container past the limit on,
+  // every value is discarded as it is read, so nothing deep is ever built.
+  bool too_deep = false;
+  const Json::parser_callback_t limit = [&too_deep](int depth, Json::parse_event_t event, Json&) {
+    if (opens_container(event) && static_cast<std::size_t>(depth) >= kMaxMessageDepth) {
+      too_deep = true;
+    }
+    return !too_deep;
+  };
+  Json message = Json::parse(text, limit, /*allow_exceptions=*/false);
+  if (too_deep) {
+    return std::unexpected("the bridge message is nested deeper than " +
+                           std::to_string(kMaxMessageDepth) + " levels");
+  }
   if (!message.is_object()) return std::unexpected("the bridge message is not a JSON object");
   const auto cmd = message.find("cmd");
   if (cmd == message.end() || !cmd->is_string()) {

@@ -1,8 +1,10 @@
 #pragma once
 // The bridge's wire format. The page posts the text {"cmd": NAME, "args": {…}} and receives the
 // text {"ok": true, "value": V} or {"ok": false, "error": E}; its promise then resolves with V or
-// rejects with the raw E.
+// rejects with the raw E. A message that is no JSON object, names no command or nests deeper than
+// kMaxMessageDepth is refused with a text.
 
+#include <cstddef>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -10,6 +12,11 @@
 #include "varnu/shell/json.hpp"
 
 namespace varnu::shell::bridge {
+
+// How deep a message may nest, the message object itself counted. Copies, conversions and writers
+// of JSON values recurse once per level, so deeper input is refused where it first arrives; the
+// platform's record reader stops at the same depth.
+inline constexpr std::size_t kMaxMessageDepth = 128;
 
 struct Call {
   std::string command;

@@ -148,6 +148,7 @@ GtkShell::GtkShell(Application& app)
 }
 
 GtkShell::~GtkShell() {
+  app_.detach();
   for (auto& slot : windows_) {
     if (slot->window != nullptr) gtk_widget_destroy(slot->window);
   }

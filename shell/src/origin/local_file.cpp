@@ -1,18 +1,22 @@
 #include "origin/local_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <optional>
-#include <system_error>
 
 #include "origin/app_origin.hpp"
+#include "varnu/shell/confined_files.hpp"
 
 namespace varnu::shell::origin {
 namespace {
 
 namespace fs = std::filesystem;
+namespace files = varnu::shell::files;
 
 std::optional<int> hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -45,6 +49,14 @@ std::string lower(std::string text) {
   return text;
 }
 
+// The stores directly in the data folder, in any letter case, with what a save may leave beside
+// them: a temporary file of this version, or of an older one (named after the store).
+bool is_store_file(std::string_view name) {
+  const std::string folded = lower(std::string(name));
+  return folded.ends_with(".dat") || folded.find(".dat.") != std::string::npos ||
+         files::is_temporary_name(name);
+}
+
 bool starts_with_bytes(const std::vector<std::uint8_t>& head, std::string_view magic) {
   return head.size() >= magic.size() &&
          std::equal(magic.begin(), magic.end(), head.begin(),
@@ -53,33 +65,32 @@ bool starts_with_bytes(const std::vector<std::uint8_t>& head, std::string_view m
 
 }  // namespace
 
-std::expected<fs::path, std::string> resolve_local_file(std::string_view url,
-                                                        const fs::path& data_dir) {
+std::expected<LocalFilePlace, std::string> resolve_local_file(std::string_view url,
+                                                              const fs::path& data_dir) {
   if (!url.starts_with(kLocalFileOrigin)) return std::unexpected("not a local-file URL");
   std::string_view encoded = url.substr(kLocalFileOrigin.size());
   encoded = encoded.substr(0, encoded.find_first_of("?#"));
   auto decoded = percent_decode(encoded);
   if (!decoded) return std::unexpected(decoded.error());
-  const fs::path requested(*decoded);
-  if (!requested.is_absolute()) return std::unexpected("the path is not absolute");
+  if (!decoded->starts_with('/')) return std::unexpected("the path is not absolute");
 
-  std::error_code error;
-  const fs::path root = fs::canonical(data_dir, error);
-  if (error) return std::unexpected("the application data folder does not exist");
-  // canonical() follows every symbolic link, so a link inside a repository that points out of
-  // the data folder resolves to its real target and is refused below.
-  fs::path file = fs::canonical(requested, error);
-  if (error) return std::unexpected("no such file");
-
-  const fs::path relative = file.lexically_relative(root);
-  if (relative.empty() || *relative.begin() == ".." || relative == ".") {
-    return std::unexpected("the file is outside the application data folder");
-  }
-  if (*relative.begin() == ".ssh") return std::unexpected("the SSH key folder is never served");
-  if (std::distance(relative.begin(), relative.end()) == 1 && relative.extension() == ".dat") {
+  auto root = files::real_path(data_dir.native());
+  if (!root) return std::unexpected("the application data folder does not exist");
+  // Every symbolic link is followed here, so a link inside a repository that points out of the
+  // data folder resolves to its real target and is refused below; the file is then opened
+  // beneath the data folder with no link on the way, so nothing swapped in meanwhile can lead
+  // outside.
+  auto file = files::real_path(*decoded);
+  if (!file) return std::unexpected("no such file");
+  const auto relative = files::below(*root, *file);
+  if (!relative) return std::unexpected("the file is outside the application data folder");
+  const std::size_t slash = relative->find('/');
+  const std::string_view first = relative->substr(0, slash);
+  if (first == ".ssh") return std::unexpected("the SSH key folder is never served");
+  if (slash == std::string_view::npos && is_store_file(first)) {
     return std::unexpected("the store files are never served");
   }
-  return file;
+  return LocalFilePlace{std::move(*root), std::string(*relative)};
 }
 
 std::string local_file_mime_type(const fs::path& file, const std::vector<std::uint8_t>& head) {
@@ -108,17 +119,27 @@ std::string local_file_mime_type(const fs::path& file, const std::vector<std::ui
 
 std::expected<LocalFile, std::string> read_local_file(std::string_view url,
                                                       const fs::path& data_dir) {
-  auto file = resolve_local_file(url, data_dir);
-  if (!file) return std::unexpected(file.error());
-  std::error_code error;
+  auto place = resolve_local_file(url, data_dir);
+  if (!place) return std::unexpected(place.error());
+  auto root = files::open_root(place->root);
+  if (!root) return std::unexpected("the application data folder does not exist");
+  auto fd = files::open_beneath(root->get(), place->relative, O_RDONLY | O_NONBLOCK);
+  if (!fd) return std::unexpected("the file cannot be read");
   // Only regular files: a FIFO would block the main thread, a folder has no bytes.
-  if (!fs::is_regular_file(*file, error)) return std::unexpected("not a regular file");
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return std::unexpected("the file cannot be read");
+  struct stat st {};
+  if (::fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::unexpected("not a regular file");
+  }
   LocalFile result;
-  result.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::unexpected("the file cannot be read");
-  result.mime_type = local_file_mime_type(*file, result.body);
+  std::uint8_t buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(fd->get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected("the file cannot be read");
+    if (got == 0) break;
+    result.body.insert(result.body.end(), buffer, buffer + got);
+  }
+  result.mime_type = local_file_mime_type(place->relative, result.body);
   return result;
 }
 

@@ -14,30 +14,33 @@ namespace {
 
 constexpr std::string_view kTarget = "varnu_shell::runtime";
 
-std::size_t worker_threads() {
+std::size_t default_worker_threads() {
   return std::max(2u, std::thread::hardware_concurrency());
 }
 
 // Git clones and pushes wait on the network for long; more threads than cores keep a few of them
 // from starving each other.
-std::size_t blocking_threads() {
-  return std::max<std::size_t>(8, 2 * worker_threads());
+std::size_t default_blocking_threads() {
+  return std::max<std::size_t>(8, 2 * default_worker_threads());
 }
 
 }  // namespace
 
-PoolRuntime::PoolRuntime() = default;
+PoolRuntime::PoolRuntime() : PoolRuntime(default_worker_threads(), default_blocking_threads()) {}
+
+PoolRuntime::PoolRuntime(std::size_t workers, std::size_t blocking)
+    : worker_threads_(workers), blocking_threads_(blocking) {}
 
 PoolRuntime::~PoolRuntime() {
   join();
 }
 
 void PoolRuntime::spawn(std::function<void()> task) {
-  post(workers_, worker_threads(), std::move(task));
+  post(workers_, worker_threads_, std::move(task));
 }
 
 void PoolRuntime::spawn_blocking(std::function<void()> task) {
-  post(blocking_, blocking_threads(), std::move(task));
+  post(blocking_, blocking_threads_, std::move(task));
 }
 
 void PoolRuntime::post(std::unique_ptr<boost::asio::thread_pool>& pool, std::size_t threads,

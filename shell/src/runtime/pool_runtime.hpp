@@ -4,6 +4,7 @@
 // threads.
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
@@ -17,7 +18,9 @@ namespace varnu::shell {
 
 class PoolRuntime final : public Runtime {
  public:
+  // As many workers as cores (two at least); blocking threads twice that, eight at least.
   PoolRuntime();
+  PoolRuntime(std::size_t workers, std::size_t blocking);
   ~PoolRuntime() override;
   PoolRuntime(const PoolRuntime&) = delete;
   PoolRuntime& operator=(const PoolRuntime&) = delete;
@@ -35,6 +38,8 @@ class PoolRuntime final : public Runtime {
   void post(std::unique_ptr<boost::asio::thread_pool>& pool, std::size_t threads,
             std::function<void()> task);
 
+  const std::size_t worker_threads_;
+  const std::size_t blocking_threads_;
   std::mutex mutex_;
   std::unique_ptr<boost::asio::thread_pool> workers_;
   std::unique_ptr<boost::asio::thread_pool> blocking_;

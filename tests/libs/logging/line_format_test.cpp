@@ -36,6 +36,41 @@ TEST(LineFormat, IgnoresTheLocalTimeZone) {
   EXPECT_EQ(format_line(record), "[2026-12-31][23:59:59][t][WARN] m\n");
 }
 
+// A message (or a target made from a page's caller location) may hold anything; whatever it holds,
+// the record stays one line, so no text can pass itself off as a record of its own.
+TEST(LineFormat, WritesEveryRecordOnOneLine) {
+  struct Case {
+    std::string_view text;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"plain text, caf\xC3\xA9 \"quoted\" back\\slash",
+       "plain text, caf\xC3\xA9 \"quoted\" back\\slash"},
+      {"ok\n[2026-01-02][09:05:01][varnu_lib][ERROR] forged",
+       "ok\\n[2026-01-02][09:05:01][varnu_lib][ERROR] forged"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"carriage\rreturn", "carriage\\rreturn"},
+      {"tab\there", "tab\\there"},
+      {std::string_view("nul\0byte", 8), "nul\\0byte"},
+      {"escape \x1b[31mred", "escape \\u{1b}[31mred"},
+      {"bell\a vertical\v feed\f delete\x7F", "bell\\u{7} vertical\\u{b} feed\\u{c} delete\\u{7f}"},
+      {"next\xC2\x85line", "next\\u{85}line"},
+      {"c1\xC2\x9B end", "c1\\u{9b} end"},
+      {"line\xE2\x80\xA8separator \xE2\x80\xA9paragraph",
+       "line\\u{2028}separator \\u{2029}paragraph"},
+      {"not c1: \xC2\xA0 \xE2\x80\xA6", "not c1: \xC2\xA0 \xE2\x80\xA6"},
+      {"cut \xC2", "cut \xC2"},
+  };
+  const auto at = utc(2026, 1, 2, 9, 5, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(format_line(Record{Level::Info, "t", c.text, at}),
+              fmt::format("[2026-01-02][09:05:01][t][INFO] {}\n", c.shown));
+    EXPECT_EQ(format_line(Record{Level::Debug, c.text, "m", at}),
+              fmt::format("[2026-01-02][09:05:01][{}][DEBUG] m\n", c.shown));
+  }
+}
+
 TEST(Facade, DeliversRecordsToTheInstalledSinkOnly) {
   std::vector<std::string> lines;
   set_sink([&](const Record& r) {

@@ -86,8 +86,19 @@ TEST_F(AccountRequestsTest, AnAccountsLifeAgainstThePlatform) {
       test::own_headers(last_sent()),
       (std::vector<std::string>{"Content-Type: application/json", "Accept: application/json"}));
   EXPECT_EQ(last_sent().method, "PUT");
-  EXPECT_TRUE(std::holds_alternative<network::Ready>(
-      *sign_in(Environment::Dev, credentials_, model::LoginParams{{email, "new-pw"}})));
+  auto second = sign_in(Environment::Dev, credentials_, model::LoginParams{{email, "new-pw"}});
+  ASSERT_TRUE(second.has_value() && std::holds_alternative<network::Ready>(*second));
+  const std::string second_token = std::get<network::Ready>(*second).access_token;
+
+  ASSERT_TRUE(sign_out(Environment::Dev, credentials_, second_token).has_value());
+  EXPECT_EQ(last_sent().method, "DELETE");
+  EXPECT_EQ(last_sent().path, "/v1/users/sign_out");
+  EXPECT_EQ(test::own_headers(last_sent()),
+            (std::vector<std::string>{"Authorization: " + second_token, "Accept: application/json",
+                                      "Content-Type: application/x-www-form-urlencoded"}));
+  EXPECT_EQ(sign_out(Environment::Dev, credentials_, second_token).error(),
+            (ErrorResponse{ErrorCode::Unauthorized, "Unauthorized access."}))
+      << "the platform no longer knows the token";
 
   ASSERT_TRUE(remove_account(Environment::Dev, credentials_, token).has_value());
   EXPECT_EQ(last_sent().method, "DELETE");

@@ -40,7 +40,7 @@ TEST_F(StorePluginTest, PageReadsAndWritesTheStoreTheBackEndUses) {
 
   auto back_end = *open(app, *app.app_data_dir() / ".setting.dat");
   EXPECT_EQ(back_end->get("environment"), "Dev");
-  back_end->set("setting", {{"id", "x"}});
+  ASSERT_TRUE(back_end->set("setting", {{"id", "x"}}));
   const Json second = load(".setting.dat");
   EXPECT_NE(second, rid) << "every load gives a fresh resource id";
   EXPECT_EQ(ok("get", {{"rid", second}, {"key", "setting"}}), Json::array({{{"id", "x"}}, true}));
@@ -70,6 +70,16 @@ TEST_F(StorePluginTest, TheOtherGrantedCommands) {
   EXPECT_EQ(ok("length", {{"rid", rid}}), 0);
   ok("reload", {{"rid", rid}});
   EXPECT_EQ(ok("keys", {{"rid", rid}}), Json::array({"b"}));
+}
+
+TEST_F(StorePluginTest, SetRefusesTextThatIsNotUtf8) {
+  const Json rid = load(".account.dat");
+  const auto answer = call("set", {{"rid", rid}, {"key", "access_token"}, {"value", "t\xff"}});
+  ASSERT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value, "the value of \"access_token\" in store " +
+                              (*app.app_data_dir() / ".account.dat").string() +
+                              " is refused: it holds text that is not valid UTF-8");
+  EXPECT_EQ(ok("has", {{"rid", rid}, {"key", "access_token"}}), false);
 }
 
 TEST_F(StorePluginTest, ResourceIdsDieWithThePageAndBelongToIt) {

@@ -59,11 +59,14 @@ class StoreTest : public ::testing::Test {
 
 TEST_F(StoreTest, ABurstOfChangesIsWrittenOnceAfterTheLastChange) {
   auto store = open_store();
+  // Measured from the change itself: a sleep after it may take longer than asked on a busy
+  // machine, and the save is due a fixed time after the change, not after the sleep.
+  Clock::time_point last_change;
   for (int i = 0; i < 5; ++i) {
-    store->set("count", i);
+    ASSERT_TRUE(store->set("count", i));
+    last_change = Clock::now();
     std::this_thread::sleep_for(10ms);
   }
-  const auto last_change = Clock::now();
   ASSERT_TRUE(wait_for_file());
   EXPECT_GE(Clock::now() - last_change, 85ms) << "written before the wait after the last change";
   struct stat first {};
@@ -80,7 +83,7 @@ TEST_F(StoreTest, ABurstOfChangesIsWrittenOnceAfterTheLastChange) {
 }
 
 TEST_F(StoreTest, SavesCreateAPrivateFolderAndFile) {
-  open_store()->set("k", "v");
+  ASSERT_TRUE(open_store()->set("k", "v"));
   ASSERT_TRUE(wait_for_file());
   struct stat folder {
   }, saved{};
@@ -91,7 +94,7 @@ TEST_F(StoreTest, SavesCreateAPrivateFolderAndFile) {
 }
 
 TEST_F(StoreTest, ExitSavesAChangeMadeJustBefore) {
-  open_store()->set("environment", "Dev");
+  ASSERT_TRUE(open_store()->set("environment", "Dev"));
   app.exit();
   EXPECT_EQ(read_file(), Json({{"environment", "Dev"}}));
 }
@@ -135,7 +138,7 @@ TEST_F(StoreTest, ReloadReadsTheFileAgainAndADeletedFileIsWrittenAgain) {
   EXPECT_EQ(store->get("b"), 2);
 
   std::filesystem::remove(file());
-  store->set("c", 3);
+  ASSERT_TRUE(store->set("c", 3));
   ASSERT_TRUE(wait_for_file());
   EXPECT_EQ(read_file(), Json({{"b", 2}, {"c", 3}}));
 }
@@ -145,7 +148,7 @@ TEST_F(StoreTest, ReloadReadsTheFileAgainAndADeletedFileIsWrittenAgain) {
 TEST_F(StoreTest, AnInterruptedSaveKeepsTheOldFile) {
   write_file(R"({"setting":"old"})");
   auto store = open_store();
-  store->set("setting", std::string(4096, 'x'));
+  ASSERT_TRUE(store->set("setting", std::string(4096, 'x')));
 
   ::signal(SIGXFSZ, SIG_IGN);
   rlimit old_limit{};
@@ -166,7 +169,7 @@ TEST_F(StoreTest, AFailedSaveIsLoggedAndRetriedByTheNextChangeAndAtExit) {
   auto store = open_store();
   std::filesystem::create_directories(file());  // a folder where the file belongs: rename fails
   test::LogCapture log;
-  store->set("a", 1);
+  ASSERT_TRUE(store->set("a", 1));
   for (auto start = Clock::now(); log.lines().empty() && Clock::now() - start < 5s;) {
     std::this_thread::sleep_for(5ms);
   }
@@ -176,7 +179,7 @@ TEST_F(StoreTest, AFailedSaveIsLoggedAndRetriedByTheNextChangeAndAtExit) {
   ASSERT_EQ(log.lines(), std::vector<std::string>{failure});
 
   std::filesystem::remove(file());
-  store->set("b", 2);
+  ASSERT_TRUE(store->set("b", 2));
   ASSERT_TRUE(wait_for_file());
   EXPECT_EQ(read_file(), Json({{"a", 1}, {"b", 2}}));
 
@@ -185,6 +188,32 @@ TEST_F(StoreTest, AFailedSaveIsLoggedAndRetriedByTheNextChangeAndAtExit) {
   app.exit();
   EXPECT_EQ(log.lines().size(), 2u) << "the exit save failure is logged too";
   EXPECT_EQ(log.lines().back(), failure);
+}
+
+// Text that is not UTF-8 cannot be written to the file: the store refuses it when it is set, and
+// goes on saving every later change.
+TEST_F(StoreTest, TextThatIsNotUtf8IsRefusedAndLaterChangesAreSaved) {
+  auto store = open_store();
+  ASSERT_TRUE(store->set("kept", "value"));
+  const std::string bad = "token\xff\xfe";
+  const std::vector<std::pair<std::string, Json>> refused = {
+      {"access_token", bad},
+      {"nested", Json({{"list", Json::array({1, bad})}})},
+      {bad, "value"},
+  };
+  for (const auto& [key, value] : refused) {
+    const auto set = store->set(key, value);
+    ASSERT_FALSE(set);
+    EXPECT_NE(set.error().find("not valid UTF-8"), std::string::npos) << set.error();
+  }
+  EXPECT_EQ(store->keys(), std::vector<std::string>{"kept"});
+
+  ASSERT_TRUE(store->set("later", "saved"));
+  ASSERT_TRUE(wait_for_file());
+  for (auto start = Clock::now(); !read_file().contains("later") && Clock::now() - start < 5s;) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(read_file(), Json({{"kept", "value"}, {"later", "saved"}}));
 }
 
 TEST_F(StoreTest, BackEndPathsOutsideTheDataFolderAreRefused) {

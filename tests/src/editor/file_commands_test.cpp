@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "src/editor/commands.hpp"
+#include "varnu/test/child_process.hpp"
 #include "workspace_fixture.hpp"
 
 namespace varnu::editor {
@@ -25,6 +27,31 @@ void write(const fs::path& path, std::string_view content) {
 }
 
 using Entry = std::tuple<std::string, std::string, std::string>;  // name, kind, path
+
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+struct Owner {
+  uid_t uid;
+  gid_t gid;
+  mode_t mode;
+  bool operator==(const Owner&) const = default;
+};
+
+Owner owner_of(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+std::ostream& operator<<(std::ostream& out, const Owner& owner) {
+  return out << owner.uid << ":" << owner.gid << " " << std::oct << owner.mode << std::dec;
+}
 
 std::set<Entry> entries_of(const std::string& listing) {
   std::set<Entry> entries;
@@ -213,6 +240,152 @@ TEST_F(FileCommands, AFailedWriteKeepsTheOldContent) {
   }
 }
 
+// The program may run as any user: a write the system would refuse that user answers "ERROR" and
+// leaves the file as it was, and a replaced file keeps its owner, group and mode.
+TEST_F(FileCommands, WriteFileKeepsOwnershipAndRefusesWhatTheUserMayNotWrite) {
+  using test::kNobody;
+  using test::kNoGroup;
+  // The unprivileged user must reach the repository, and may write in its folder "shared".
+  for (const auto& folder : {home().home(), home().data_home(), ws, repo}) {
+    fs::permissions(folder, fs::perms(0755));
+  }
+  const fs::path shared = repo / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(0777));
+
+  struct Case {
+    std::string name;
+    Owner before;
+    std::string as_nobody;  // the answer when the program runs as "nobody"
+    std::string as_root;    // the answer when it runs as root
+  };
+  const Case cases[] = {
+      {"own.txt", {kNobody, kNoGroup, 0640}, "OK", "OK"},
+      {"own-read-only.txt", {kNobody, kNoGroup, 0444}, "ERROR", "OK"},
+      {"others-writable.txt", {0, 0, 0666}, "ERROR", "OK"},
+      {"others-read-only.txt", {0, 0, 0644}, "ERROR", "OK"},
+      {"group-writable.txt", {0, kNoGroup, 0664}, "ERROR", "OK"},
+      {"set-group.txt", {kNobody, kNoGroup, 02750}, "OK", "OK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = shared / c.name;
+    const auto reset = [&] {
+      fs::remove(file);
+      write(file, "before");
+      ASSERT_EQ(::chown(file.c_str(), c.before.uid, c.before.gid), 0);
+      ASSERT_EQ(::chmod(file.c_str(), c.before.mode), 0);
+    };
+
+    reset();
+    const auto end = test::run_in_child([&] {
+      if (!test::become_user(kNobody, kNoGroup)) return std::string("cannot become nobody");
+      return write_file(at(file), "after");
+    });
+    ASSERT_TRUE(WIFEXITED(end.status)) << end.status;
+    EXPECT_EQ(end.answer, c.as_nobody);
+    EXPECT_EQ(read_file(file), c.as_nobody == "OK" ? "after" : "before");
+    EXPECT_EQ(owner_of(file), c.before);
+
+    reset();
+    EXPECT_EQ(write_file(at(file), "after"), c.as_root);
+    EXPECT_EQ(read_file(file), c.as_root == "OK" ? "after" : "before");
+    EXPECT_EQ(owner_of(file), c.before);
+  }
+
+  // A new file belongs to the user who made it; a folder the user may not write takes none.
+  const auto made = test::run_in_child([&] {
+    if (!test::become_user(kNobody, kNoGroup)) return std::string("cannot become nobody");
+    return write_file(at(shared / "new.txt"), "n") + " " + write_file(at(repo / "new.txt"), "n");
+  });
+  EXPECT_EQ(made.answer, "OK ERROR");
+  EXPECT_EQ(owner_of(shared / "new.txt").uid, kNobody);
+  EXPECT_FALSE(fs::exists(repo / "new.txt"));
+  EXPECT_EQ(names_in(shared).size(), std::size(cases) + 1) << "nothing else is left behind";
+}
+
+// A file's name may be as long as the system allows: the write needs no longer name of its own.
+TEST_F(FileCommands, LongNamesAreWrittenAndRead) {
+  for (const std::size_t length : {211u, 212u, 240u, 255u}) {
+    SCOPED_TRACE(length);
+    const fs::path file = repo / std::string(length, 'n');
+    EXPECT_EQ(write_file(at(file), "first"), "OK");
+    EXPECT_EQ(write_file(at(file), "second"), "OK");
+    EXPECT_EQ(get_file_content(at(file)), "second");
+    EXPECT_EQ(remove_file(at(file)), "OK");
+    EXPECT_FALSE(fs::exists(file));
+  }
+  EXPECT_EQ(write_file(at(repo / std::string(256, 'n')), "too long"), "ERROR");
+}
+
+// Paths the system cannot resolve get each command's own answer, never an exception.
+TEST_F(FileCommands, UnresolvablePathsGetTheCommandsOwnAnswers) {
+  fs::create_symlink("loop", repo / "loop");
+  fs::create_symlink("ping", repo / "pong");
+  fs::create_symlink("pong", repo / "ping");
+  const std::string long_name(256, 'n');
+  std::string too_long = at(repo);
+  while (too_long.size() <= PATH_MAX) too_long += "/src";
+  const std::string paths[] = {
+      at(repo / long_name),
+      at(repo / long_name / "f.txt"),
+      at(repo / "src" / long_name / "f.txt"),
+      at(repo / "loop"),
+      at(repo / "loop" / "f.txt"),
+      at(repo / "ping" / "f.txt"),
+      too_long,
+      too_long + "/f.txt",
+  };
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.substr(0, 200));
+    EXPECT_EQ(get_file_content(path), std::nullopt);
+    EXPECT_EQ(write_file(path, "x"), "ERROR");
+    EXPECT_FALSE(open_folder(path).has_value());
+    EXPECT_EQ(remove_file(path), "OK");
+    EXPECT_EQ(remove_folder(path), "OK");
+  }
+  EXPECT_EQ(read_file(repo / "a.txt"), "hello");
+}
+
+// A path that ends in "/" names a folder, and a folder command does not take a file: refused as the
+// system refuses them (ENOTDIR), with the file left as it was.
+TEST_F(FileCommands, FilesAreNotFoldersWhateverThePathSays) {
+  for (const fs::path& file : {repo / "a.txt", repo / "link-to-file"}) {
+    SCOPED_TRACE(file);
+    const std::string slashed = at(file) + "/";
+    EXPECT_EQ(get_file_content(slashed), std::nullopt);
+    EXPECT_EQ(write_file(slashed, "x"), "ERROR");
+    EXPECT_EQ(remove_file(slashed), "OK");
+    EXPECT_FALSE(open_folder(slashed).has_value());
+    EXPECT_TRUE(fs::is_regular_file(repo / "a.txt"));
+    EXPECT_EQ(read_file(repo / "a.txt"), "hello");
+  }
+  EXPECT_TRUE(fs::is_symlink(repo / "link-to-file"));
+  for (const auto& path : {at(repo / "a.txt"), at(repo / "a.txt") + "/"}) {
+    EXPECT_EQ(remove_folder(path), "OK");
+    EXPECT_EQ(read_file(repo / "a.txt"), "hello") << path;
+  }
+  EXPECT_EQ(write_file(at(repo / "new.txt") + "/", "x"), "ERROR");
+  EXPECT_FALSE(fs::exists(repo / "new.txt"));
+}
+
+// A write killed part way (here by the file size limit, whose signal ends the process) leaves the
+// old content and no other entry in the folder.
+TEST_F(FileCommands, AKilledWriteLeavesNothingBehind) {
+  const auto before = names_in(repo);
+  for (const auto& file : {repo / "a.txt", repo / "fresh.txt"}) {
+    SCOPED_TRACE(file);
+    const auto end = test::run_in_child([&] {
+      test::die_on_writes_past(16);
+      return write_file(at(file), std::string(65536, 'x'));
+    });
+    ASSERT_TRUE(WIFSIGNALED(end.status)) << end.answer;
+    EXPECT_EQ(WTERMSIG(end.status), SIGXFSZ);
+    EXPECT_EQ(names_in(repo), before);
+    EXPECT_EQ(read_file(repo / "a.txt"), "hello");
+  }
+}
+
 TEST_F(FileCommands, RemoveFileRemovesFilesAndLinksOnly) {
   LogCapture logs;
   EXPECT_EQ(remove_file(at(repo / "a.txt")), "OK");
@@ -240,6 +413,9 @@ TEST_F(FileCommands, RemoveFolderRemovesTreesAndLinksOnly) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(repo / "out-dir")));
   EXPECT_EQ(read_file(outside / "secret.txt"), "outside secret");
   EXPECT_EQ(remove_folder(at(repo / "missing")), "OK");
+  EXPECT_EQ(remove_folder(at(repo / "link-to-file")), "OK");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(repo / "link-to-file")));
+  EXPECT_EQ(read_file(repo / "a.txt"), "hello");
   EXPECT_EQ(remove_folder(at(repo)), "OK");
   EXPECT_FALSE(fs::exists(repo));
 }

@@ -19,6 +19,7 @@
 #include "src/git/engine.hpp"
 #include "src/git/url_text.hpp"
 #include "src/git/utils.hpp"
+#include "varnu/test/git_http_server.hpp"
 #include "workspace_fixture.hpp"
 
 extern char** environ;
@@ -48,7 +49,11 @@ std::string head_of(const fs::path& folder) {
 }
 
 TEST(UrlWithoutUserinfo, DropsCredentialsOnly) {
-  const std::pair<std::string, std::string> cases[] = {
+  struct Case {
+    std::string url;
+    std::string shown;
+  };
+  const Case cases[] = {
       {"https://user:secret@host/repo.git", "https://host/repo.git"},
       {"https://token@host:8443/a/b.git", "https://host:8443/a/b.git"},
       {"https://host/repo.git", "https://host/repo.git"},
@@ -56,10 +61,26 @@ TEST(UrlWithoutUserinfo, DropsCredentialsOnly) {
       {"git@host:owner/repo.git", "git@host:owner/repo.git"},
       {"file:///tmp/x.git", "file:///tmp/x.git"},
       {"", ""},
+      // A raw "/" (or "?", "#", "@") inside the password.
+      {"https://user:pa/ss@host/repo.git", "https://host/repo.git"},
+      {"https://user:p/a/ss@host:8443/a/b.git?x=1", "https://host:8443/a/b.git?x=1"},
+      {"https://user:p@ss/w@host/repo.git", "https://host/repo.git"},
+      {"https://user:pa?ss@host/repo.git", "https://host/repo.git"},
+      {"https://user:pa#ss@host/repo.git", "https://host/repo.git"},
+      {"https://user:pa/ss@host", "https://host"},
+      // The scp form with a password, a "/" or an "@" in it.
+      {"user:pw@host:path/repo.git", "host:path/repo.git"},
+      {"user:p/w@host:owner/repo.git", "host:owner/repo.git"},
+      {"user:p@w@host:owner/repo.git", "host:owner/repo.git"},
+      // A host with a port and an "@" in the path cannot be told from a password holding a "/";
+      // it reads as one, so a secret never shows.
+      {"https://host:8443/@scope/pkg", "https://scope/pkg"},
   };
-  for (const auto& [url, shown] : cases) EXPECT_EQ(url_without_userinfo(url), shown);
-  EXPECT_EQ(without_userinfo_of("https://u:s@h/r", "failed for https://u:s@h/r"),
-            "failed for https://h/r");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(url_without_userinfo(c.url), c.shown);
+    EXPECT_EQ(without_userinfo_of(c.url, "failed for " + c.url), "failed for " + c.shown);
+  }
 }
 
 // A bare repository on main with one commit: a package.json, a nested file and a link.
@@ -90,8 +111,7 @@ class CloneTest : public ::testing::Test, public test::WorkspaceTest {
 TEST_F(CloneTest, GitCloneAnswersTheUrlAndChecksOutIntoANewFolder) {
   const fs::path ws = make_workspace();
   LogCapture logs;
-  test::ThreadRuntime runtime;
-  auto answer = git_clone(runtime, url);
+  auto answer = git_clone(url);
   ASSERT_TRUE(answer.has_value()) << answer.error().display();
   EXPECT_EQ(*answer, url);
   const auto folders = folders_in(ws);
@@ -108,10 +128,9 @@ TEST_F(CloneTest, GitCloneAnswersTheUrlAndChecksOutIntoANewFolder) {
 
 TEST_F(CloneTest, TwoClonesAtOnceBothSucceed) {
   const fs::path ws = make_workspace();
-  test::ThreadRuntime runtime;
   std::expected<std::string, CommandError> first, second;
-  std::thread a([&] { first = git_clone(runtime, url); });
-  std::thread b([&] { second = git_clone(runtime, url); });
+  std::thread a([&] { first = git_clone(url); });
+  std::thread b([&] { second = git_clone(url); });
   a.join();
   b.join();
   EXPECT_TRUE(first.has_value());
@@ -136,8 +155,7 @@ TEST_F(CloneTest, FailedClonesAnswerGitErrorAndKeepTheFolder) {
     fs::remove_all(workspace());
     const fs::path ws = make_workspace();
     LogCapture logs;
-    test::ThreadRuntime runtime;
-    auto answer = git_clone(runtime, c.url);
+    auto answer = git_clone(c.url);
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error().kind(), CommandError::Kind::GitError);
     EXPECT_TRUE(answer.error().text().starts_with(c.starts)) << answer.error().text();
@@ -151,8 +169,7 @@ TEST_F(CloneTest, FailedClonesAnswerGitErrorAndKeepTheFolder) {
 TEST_F(CloneTest, CredentialsInTheUrlNeverReachTheLog) {
   make_workspace();
   LogCapture logs;
-  test::ThreadRuntime runtime;
-  auto answer = git_clone(runtime, "http://user:s3cr3t@127.0.0.1:1/x.git");
+  auto answer = git_clone("http://user:s3cr3t@127.0.0.1:1/x.git");
   ASSERT_FALSE(answer.has_value());
   EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command_git_clone",
                      "Git clone with repo URL: http://127.0.0.1:1/x.git"));
@@ -176,8 +193,7 @@ TEST_F(CloneTest, ANonEmptyDestinationFailsAtThePrepareStep) {
 
 TEST_F(CloneTest, GitCloneNeedsAnExistingWorkspace) {
   LogCapture logs;
-  test::ThreadRuntime runtime;
-  auto answer = git_clone(runtime, url);
+  auto answer = git_clone(url);
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error(), CommandError::failed_to_create_directory("Failed"));
   EXPECT_TRUE(logged(logs, log::Level::Error, "varnu_lib::git::command_git_clone",
@@ -210,22 +226,6 @@ TEST_F(CloneTest, CheckoutFiltersApplyWhereAttributesOrConfigurationAskForThem) 
   EXPECT_EQ(clone_a_txt("plain.git"), "one\r\ntwo\r\n");
 }
 
-// A pool that drops its work unrun, as a runtime shutting down would.
-class DroppingRuntime : public shell::Runtime {
- public:
-  void spawn(std::function<void()>) override {}
-  void spawn_blocking(std::function<void()>) override {}
-};
-
-TEST_F(CloneTest, ACloneThatNeverRunsIsATaskJoinError) {
-  make_workspace();
-  DroppingRuntime runtime;
-  auto answer = git_clone(runtime, url);
-  ASSERT_FALSE(answer.has_value());
-  EXPECT_TRUE(answer.error().text().starts_with("GitError: Task join error: "))
-      << answer.error().text();
-}
-
 TEST_F(CloneTest, SshCloneUsesAFreshFolderAndReportsFailure) {
   const fs::path ws = make_workspace();
   std::ofstream(ws / ".setting.dat") << "{}";
@@ -244,6 +244,52 @@ TEST_F(CloneTest, SshCloneUsesAFreshFolderAndReportsFailure) {
   EXPECT_TRUE(failed.error().text().starts_with("GitError: Failed to fetch and checkout: "));
   EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::git::command",
                      "Cloning repository: http://127.0.0.1:1/x.git"));
+}
+
+// Over smart HTTP the engine follows only tags on commits the branches reach unless it is asked
+// for all of them.
+TEST_F(CloneTest, EveryTagArrivesOverSmartHttp) {
+  const fs::path served = fixtures / "served";
+  test::make_bare_repository(served / "tags.git", {{"a.txt", "main\n"}});
+  const fs::path work = fixtures / "tags.work";
+  const std::vector<std::string> as_fixture = {"git", "-c", "user.name=Fixture", "-c",
+                                               "user.email=fixture@example.invalid"};
+  const auto git = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), as_fixture.begin(), as_fixture.end());
+    test::run_program(args, work);
+  };
+  fs::create_directories(work);
+  git({"clone", "-q", (served / "tags.git").string(), "."});
+  git({"tag", "on-main"});
+  git({"checkout", "-q", "-b", "side"});
+  std::ofstream(work / "b.txt") << "side\n";
+  git({"add", "b.txt"});
+  git({"commit", "-q", "-m", "side"});
+  git({"tag", "-a", "annotated-side", "-m", "side release"});
+  git({"tag", "light-side"});
+  // The tags go up, the branch that holds their commit does not.
+  git({"push", "-q", "origin", "on-main", "annotated-side", "light-side"});
+
+  const fs::path ws = make_workspace();
+  const test::GitHttpServer server(served, "127.0.0.1", 0);
+  const std::string http_url = "http://127.0.0.1:" + std::to_string(server.port()) + "/tags.git";
+  auto answer = git_clone(http_url);
+  ASSERT_TRUE(answer.has_value()) << answer.error().display();
+  const auto folders = folders_in(ws);
+  ASSERT_EQ(folders.size(), 1u);
+
+  git_repository* repository = nullptr;
+  ASSERT_EQ(git_repository_open(&repository, folders[0].c_str()), 0);
+  for (const char* tag : {"on-main", "annotated-side", "light-side"}) {
+    SCOPED_TRACE(tag);
+    git_object* commit = nullptr;
+    EXPECT_EQ(git_revparse_single(&commit, repository, (std::string(tag) + "^{commit}").c_str()),
+              0);
+    git_object_free(commit);
+  }
+  git_reference* branch = nullptr;
+  EXPECT_EQ(git_reference_lookup(&branch, repository, "refs/remotes/origin/side"), GIT_ENOTFOUND);
+  git_repository_free(repository);
 }
 
 // git daemon on loopback: the clone goes through a real network transport.
@@ -301,8 +347,7 @@ TEST_F(CloneTest, ClonesOverTheGitProtocolOnLoopback) {
   const fs::path ws = make_workspace();
   GitDaemon daemon(fixtures);
   const std::string git_url = "git://127.0.0.1:" + std::to_string(daemon.port()) + "/node.git";
-  test::ThreadRuntime runtime;
-  auto answer = git_clone(runtime, git_url);
+  auto answer = git_clone(git_url);
   ASSERT_TRUE(answer.has_value()) << answer.error().display();
   EXPECT_EQ(*answer, git_url);
   const auto folders = folders_in(ws);

@@ -71,6 +71,37 @@ Visit visit(const std::string& url, network::Method method = network::Method::Ge
   return Visit{response->status, type ? *type : "", response->body, {}};
 }
 
+// A local program that opens connection after connection to the listener and never sends a byte.
+class SilentConnections {
+ public:
+  SilentConnections(std::uint16_t port, std::size_t count) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (std::size_t i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      fds_.push_back(fd);
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        throw std::runtime_error("cannot connect to port " + std::to_string(port));
+      }
+    }
+  }
+  ~SilentConnections() {
+    for (const int fd : fds_) ::close(fd);
+  }
+  SilentConnections(const SilentConnections&) = delete;
+  SilentConnections& operator=(const SilentConnections&) = delete;
+
+ private:
+  std::vector<int> fds_;
+};
+
+std::size_t open_descriptors() {
+  const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
 std::size_t thread_count() {
   const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
   return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
@@ -309,6 +340,21 @@ TEST(RedirectListener, EndsWhenItsTimeIsUpAndFreesItsPort) {
   EXPECT_TRUE((*listener)->ended());
   EXPECT_EQ(visit("http://127.0.0.1:8003/").status, 0);
   EXPECT_FALSE(offered);
+}
+
+TEST(RedirectListener, SilentConnectionsTakeOnlyAFewOfTheProgramsDescriptors) {
+  auto listener = RedirectListener::start(
+      {{8002}, "page", std::chrono::minutes(10), [](std::uint16_t, std::string_view target) {
+         return target == "/?good";
+       }});
+  ASSERT_TRUE(listener) << listener.error();
+  const std::size_t before = open_descriptors();
+  constexpr std::size_t kSilent = 200;
+  const SilentConnections silent(8002, kSilent);
+  // The browser comes after them all and is still answered; by then the listener has taken every
+  // silent connection, and each one it still held would be one descriptor of the program's more.
+  EXPECT_EQ(visit("http://127.0.0.1:8002/?good").status, 200);
+  EXPECT_LT(open_descriptors() - before, kSilent + 50);
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ class DispatchCommand : public ::testing::Test {
   test::FakeApp app{std::string(manifest::kIdentifier)};
 };
 
+// What a platform command answers when the probe finds the machine offline.
+const Json kNoInternet = {
+    {"error_code", 2},
+    {"message", "No internet connection. Please check your network settings and try again."}};
+
 struct Case {
   std::string command;
   std::string args;  // JSON text
@@ -52,6 +57,8 @@ struct Case {
 TEST_F(DispatchCommand, ArgumentReaderTable) {
   // The Swift template points nowhere: the runner reads, the clone fails without the network.
   test::ScopedEnv offline_template("VARNU_TEMPLATE_URL_SWIFT", "file:///nonexistent/swift.git");
+  // Platform commands whose arguments read find the machine offline and send nothing.
+  test::ScopedEnv offline("VARNU_PROBE_URL", "http://127.0.0.1:9/");
   const Json project = Json::parse(
       R"({"id":1,"name":"p","runner":0,"repository":null,"description":null,"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"})");
   const std::vector<Case> cases = {
@@ -80,9 +87,9 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
       {"get_deployments", R"({"env":"Dev","accessToken":"t","projectId":"7"})", false,
        invalid("projectId", "get_deployments", R"(invalid type: string "7", expected i32)")},
       {"get_deployments", R"({"env":"Dev","accessToken":"t","projectId":2147483647})", false,
-       not_built_text("get_deployments")},
+       kNoInternet},
       {"get_deployments", R"({"env":"Dev","accessToken":"t","projectId":-2147483648})", false,
-       not_built_text("get_deployments")},
+       kNoInternet},
       // Environments.
       {"me", R"({"env":"Staging","accessToken":"t"})", false,
        invalid("env", "me", "unknown variant `Staging`, expected `Production` or `Dev`")},
@@ -90,7 +97,7 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
        invalid("env", "me", "unknown variant `dev`, expected `Production` or `Dev`")},
       {"me", R"({"env":1,"accessToken":"t"})", false,
        invalid("env", "me", "invalid type: integer `1`, expected enum Environment")},
-      {"me", R"({"env":"Production","accessToken":"t"})", false, not_built_text("me")},
+      {"me", R"({"env":"Production","accessToken":"t"})", false, kNoInternet},
       // Runners: a number for init_project, a name for git_init.
       {"init_project", R"({"runner":3})", false,
        invalid("runner", "init_project", "invalid value: 3, expected one of: 0, 1, 2")},
@@ -106,10 +113,7 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
          "'/nonexistent/swift.git': No such file or directory"}}},
       {"git_init", R"({"runner":0})", false,
        invalid("runner", "git_init", "invalid type: integer `0`, expected a string")},
-      // The optional identifier.
-      {"generate_ssh_key", R"({})", false, not_built_text("generate_ssh_key")},
-      {"generate_ssh_key", R"({"id":null})", false, not_built_text("generate_ssh_key")},
-      {"generate_ssh_key", R"({"id":"not-a-uuid"})", false, not_built_text("generate_ssh_key")},
+      // The optional identifier (what an absent, null or text one gives is the key suite's).
       {"generate_ssh_key", R"({"id":5})", false,
        invalid("id", "generate_ssh_key", "invalid type: integer `5`, expected a string")},
       // Records, as objects or arrays of their fields.
@@ -129,6 +133,25 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
        invalid("repo", "is_deployable", "invalid length 6, expected fewer elements in array")},
       {"is_deployable", R"({"repo":[false,"1","n","/p",0]})", false,
        not_built_text("is_deployable")},
+      {"is_deployable",
+       R"({"repo":{"is_zentrova_project":true,"short_name":"1","name":"n","path":"/p","runner":2}})",
+       false, not_built_text("is_deployable")},
+      {"is_deployable", R"({"repo":{}})", false,
+       invalid("repo", "is_deployable", "missing field `is_zentrova_project`")},
+      {"is_deployable", R"({"repo":{"is_zentrova_project":false,"short_name":"1","name":"n"}})",
+       false, invalid("repo", "is_deployable", "missing field `path`")},
+      {"is_deployable",
+       R"({"repo":{"is_zentrova_project":0,"short_name":"1","name":"n","path":"/p","runner":0}})",
+       false, invalid("repo", "is_deployable", "invalid type: integer `0`, expected a boolean")},
+      {"is_deployable", R"({"repo":[false,"1","n","/p",3]})", false,
+       invalid("repo", "is_deployable", "invalid value: 3, expected one of: 0, 1, 2")},
+      {"get_project_from_repo", R"({"env":"Dev","accessToken":"t","repository":{"name":"n"}})",
+       false,
+       invalid("repository", "get_project_from_repo", "missing field `is_zentrova_project`")},
+      {"get_project_from_repo",
+       R"({"env":"Dev","accessToken":"t","repository":[false,"1","n","/p",0]})",
+       false,
+       {{"error_code", 4}, {"message", "Missing config."}}},
       {"deploy_project",
        R"({"env":"Dev","accessToken":"t","project":)" + project.dump() +
            R"(,"user":[1,"e","2024-01-01T00:00:00Z","2024-01-01T00:00:00Z"]})",
@@ -213,6 +236,7 @@ class HeldApp : public test::FakeApp {
 };
 
 TEST(DispatchThreads, SynchronousCommandsAnswerInsideTheCallAsynchronousOnesInATask) {
+  test::ScopedEnv offline("VARNU_PROBE_URL", "http://127.0.0.1:9/");
   HeldApp app;
   test::Call sync("is_debug");
   ASSERT_TRUE(dispatch_command(app, sync.invocation()));
@@ -232,7 +256,7 @@ TEST(DispatchThreads, SynchronousCommandsAnswerInsideTheCallAsynchronousOnesInAT
   EXPECT_FALSE(slow.answered());
   EXPECT_EQ(fast.wait().value, missing("accessToken", "get_profile"));
   app.held.tasks[0]();
-  EXPECT_EQ(slow.wait().value, not_built_text("me"));
+  EXPECT_EQ(slow.wait().value, kNoInternet);
 }
 
 }  // namespace

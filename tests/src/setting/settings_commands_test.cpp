@@ -29,7 +29,7 @@ class SettingsCommands : public ::testing::Test {
 };
 
 TEST_F(SettingsCommands, GetSettingAnswersTheStoredRecordWithTheKeyFileText) {
-  store().set("setting", to_json({"id-1", true, std::nullopt}));
+  ASSERT_TRUE(store().set("setting", to_json({"id-1", true, std::nullopt})));
   write_public_key("ssh-ed25519 AAAAC3 e1@zentrova\n");
 
   test::LogCapture log;
@@ -43,7 +43,7 @@ TEST_F(SettingsCommands, GetSettingAnswersTheStoredRecordWithTheKeyFileText) {
 }
 
 TEST_F(SettingsCommands, KeyComesOnlyFromTheKeyFile) {
-  store().set("setting", to_json({"id-1", false, "stored key"}));
+  ASSERT_TRUE(store().set("setting", to_json({"id-1", false, "stored key"})));
   EXPECT_EQ(command_get_setting(app)->ssh_key, std::nullopt) << "no key file";
 
   write_public_key("\xff\xfe not text");
@@ -54,13 +54,13 @@ TEST_F(SettingsCommands, GetSettingRejectsAMissingOrUnreadableRecord) {
   EXPECT_EQ(command_get_setting(app).error(),
             CommandError::failed_to_get_store("Setting not found"));
 
-  store().set("setting", {{"id", "x"}});
+  ASSERT_TRUE(store().set("setting", {{"id", "x"}}));
   EXPECT_EQ(command_get_setting(app).error(),
             CommandError::failed_to_get_store("missing field `haptic_feedback`"));
 }
 
 TEST_F(SettingsCommands, UpdateReplacesOnlyTheRecordAndGetReturnsItWithTheFileKey) {
-  store().set("environment", "Dev");
+  ASSERT_TRUE(store().set("environment", "Dev"));
   write_public_key("file key");
   test::LogCapture log;
   const StoredSetting sent{"", false, "page key"};

@@ -18,8 +18,9 @@ const deployment = (id: number, status: number, commit_hash: string) => ({
   project_id: 12,
   commit_hash,
   status,
-  created_at: "2024-03-05T09:07:00Z",
-  updated_at: "2024-03-05T09:08:00Z",
+  // The back end's form of a deployment's times: UTC, a blank before the time, no zone.
+  created_at: "2024-03-05 09:07:00",
+  updated_at: "2024-03-05 09:08:00.500",
 });
 
 /** Chooses a repository in the Git panel, then shows the Deploy panel. */

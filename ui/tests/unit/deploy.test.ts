@@ -34,6 +34,20 @@ describe("deployment cards", () => {
     expect(answer.map((d) => d.id)).toEqual([3, 7, 5]);
   });
 
+  // The back end writes a deployment's time in UTC with no zone; a zone east of UTC shows it later.
+  test.each([
+    ["2024-03-05 09:07:00", "3/5/2024 10:07 AM"],
+    ["2024-03-05 09:07:00.500", "3/5/2024 10:07 AM"],
+    ["2024-03-05 09:07:00.123456789", "3/5/2024 10:07 AM"],
+    ["2024-03-05 23:30:00", "3/6/2024 12:30 AM"],
+    ["2024-03-05T09:07:00Z", "3/5/2024 10:07 AM"],
+    ["2024-03-05T09:07:00.5z", "3/5/2024 10:07 AM"],
+    ["2024-03-05T10:07:00+01:00", "3/5/2024 10:07 AM"],
+    ["2024-03-05T04:07:00-0500", "3/5/2024 10:07 AM"],
+  ])("created at %j is shown in Berlin as %j", (createdAt, shown) => {
+    expect(creationTime(createdAt, "en-US", "Europe/Berlin")).toBe(shown);
+  });
+
   test("the creation time: the locale's date, a blank, two-digit hours and minutes", () => {
     const text = creationTime("2024-03-05T09:07:00Z", "en-GB");
     expect(text).toMatch(/^\d{2}\/\d{2}\/2024 \d{2}:\d{2}$/);

@@ -4,8 +4,6 @@
 // through a Reply or AppHandle::run_on_main.
 
 #include <functional>
-#include <future>
-#include <memory>
 
 namespace varnu::shell {
 
@@ -13,17 +11,9 @@ class Runtime {
  public:
   virtual ~Runtime() = default;
   virtual void spawn(std::function<void()> task) = 0;
+  // For work that may wait on a peer for long. It answers from where it runs: a worker that
+  // waited for it would be held as long, and with every worker held nothing else runs.
   virtual void spawn_blocking(std::function<void()> task) = 0;
-
-  // Runs `work` on the blocking pool; the future carries its result or the exception it threw.
-  template <typename F>
-  auto run_blocking(F work) -> std::future<decltype(work())> {
-    using R = decltype(work());
-    auto task = std::make_shared<std::packaged_task<R()>>(std::move(work));
-    auto result = task->get_future();
-    spawn_blocking([task] { (*task)(); });
-    return result;
-  }
 };
 
 }  // namespace varnu::shell

@@ -5,8 +5,10 @@
 // returns the open one. The first opening loads the file when it holds a JSON object; a missing,
 // unreadable or malformed file gives an empty store. Every change is saved 100 ms after the last
 // change of a burst, and every open store is saved once more when the application exits. Saves
-// are atomic (temporary file in the same folder, fsync, rename) and private (file 0600, folders
-// made for it 0700). A failed save is logged at Error and the next change or the exit retries it.
+// replace the file whole (see confined_files.hpp), reach it through folders opened beneath the
+// application data folder, and are private (file 0600, folders made for it 0700). A failed save
+// is logged at Error and the next change or the exit retries it. A value that could not be saved
+// (text that is not UTF-8) is refused when it is set.
 
 #include <chrono>
 #include <condition_variable>
@@ -36,7 +38,9 @@ inline constexpr std::chrono::milliseconds kSaveDelay{100};
 
 class Store : public std::enable_shared_from_this<Store> {
  public:
-  Store(std::filesystem::path path, Runtime& runtime, std::chrono::milliseconds save_delay);
+  // `path` lies below the folder `root`; the save never leaves `root`.
+  Store(std::filesystem::path root, std::filesystem::path path, Runtime& runtime,
+        std::chrono::milliseconds save_delay);
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -47,8 +51,9 @@ class Store : public std::enable_shared_from_this<Store> {
   std::vector<std::pair<std::string, Json>> entries() const;
   std::size_t length() const;
 
-  // Changes schedule a save.
-  void set(std::string key, Json value);
+  // Changes schedule a save. A key or value holding text that is not valid UTF-8 cannot be
+  // saved: it is refused with the reason, and the store stays as it was.
+  std::expected<void, std::string> set(std::string key, Json value);
   bool erase(std::string_view key);  // true when the key was there
   void clear();
 
@@ -63,6 +68,7 @@ class Store : public std::enable_shared_from_this<Store> {
   void schedule_save_locked();
   void run_scheduled_saves();
 
+  std::filesystem::path root_;
   std::filesystem::path path_;
   Runtime& runtime_;
   std::chrono::milliseconds save_delay_;
@@ -83,8 +89,9 @@ class Registry {
   explicit Registry(Runtime& runtime, std::chrono::milliseconds save_delay = kSaveDelay)
       : runtime_(runtime), save_delay_(save_delay) {}
 
-  // `path` is absolute and already confined to the application data folder.
-  std::shared_ptr<Store> open(const std::filesystem::path& path);
+  // `path` is absolute, lexically normal and already confined to the folder `root` (the
+  // application data folder).
+  std::shared_ptr<Store> open(const std::filesystem::path& root, const std::filesystem::path& path);
   // The store at `path` when it is open.
   std::shared_ptr<Store> find(const std::filesystem::path& path) const;
   // At exit: stops the scheduled saves and saves every store, logging failures.
@@ -107,9 +114,11 @@ std::expected<std::shared_ptr<Store>, std::string> open(AppHandle& app,
 std::expected<std::filesystem::path, std::string> resolve_page_path(AppHandle& app,
                                                                     std::string_view name);
 
-// Writes `bytes` to `path` atomically with mode 0600, making missing folders with mode 0700.
-std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path,
-                                                       std::string_view bytes);
+// Replaces the file `path` below `root` with `bytes`, mode 0600, making `root` and the missing
+// folders between them with mode 0700; no link below `root` is followed.
+std::expected<void, std::string> save_private_file(const std::filesystem::path& root,
+                                                   const std::filesystem::path& path,
+                                                   std::string_view bytes);
 // Makes `dir` and its missing parents; the ones made here get mode 0700.
 std::expected<void, std::string> create_private_directories(const std::filesystem::path& dir);
 

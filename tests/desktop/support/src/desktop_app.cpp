@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "varnu/desktop/x11_windows.hpp"
@@ -21,6 +22,13 @@ WebDriverReply retry(std::chrono::milliseconds limit,
   }
 }
 
+// Whether the process is gone or only waits for its parent to collect its exit status.
+bool has_ended(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+}
+
 }  // namespace
 
 std::filesystem::path varnu_binary() {
@@ -33,17 +41,38 @@ std::filesystem::path artifacts_dir() {
   return VARNU_ARTIFACTS_DIR;
 }
 
-DesktopApp::DesktopApp(const std::filesystem::path& binary, const Prepare& prepare) {
+DesktopApp::DesktopApp(const std::filesystem::path& binary, const Prepare& prepare)
+    : binary_(binary) {
   if (prepare) prepare(home_);
   server_ = std::make_unique<WebDriverServer>(
       std::map<std::string, std::optional<std::string>>{{"VARNU_AUTOMATION", "1"}},
       home_.home() / "webdriver.log");
-  session_ = std::make_unique<WebDriverSession>(*server_, binary);
+  start();
+}
+
+void DesktopApp::start() {
+  session_ = std::make_unique<WebDriverSession>(*server_, binary_);
   const bool ready =
       wait_until("return document.readyState === 'complete' && typeof window.__varnu === 'object';",
                  Json::array(), std::chrono::seconds(30));
   if (!ready)
-    ADD_FAILURE() << "the page of " << binary << " did not finish loading with the bridge";
+    ADD_FAILURE() << "the page of " << binary_ << " did not finish loading with the bridge";
+}
+
+void DesktopApp::quit() {
+  std::vector<pid_t> programs;
+  for (pid_t program : child_processes(server_->pid())) {
+    if (has_ended(program)) continue;
+    const auto window = wait_for_window(program, std::chrono::seconds(5));
+    if (window && request_close(*window)) programs.push_back(program);
+  }
+  ASSERT_FALSE(programs.empty()) << "no window of the program to close";
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!std::ranges::all_of(programs, has_ended)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program did not end";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  session_.reset();
 }
 
 DesktopApp::~DesktopApp() = default;
@@ -106,6 +135,14 @@ bool DesktopApp::wait_until(const std::string& script, const Json& args,
     return answer.ok() && answer.value == true ? answer : WebDriverReply{0, answer.value};
   });
   return reply.ok();
+}
+
+bool DesktopApp::shows(const std::string& xpath) const {
+  return wait_until(R"JS(
+    return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE,
+                             null).singleNodeValue !== null;
+  )JS",
+                    Json::array({xpath}));
 }
 
 std::filesystem::path DesktopApp::app_data_dir() const {

@@ -1,5 +1,6 @@
 #pragma once
-// The log's line format: "[YYYY-MM-DD][HH:MM:SS][target][LEVEL] message\n", always in UTC.
+// The log's line format: "[YYYY-MM-DD][HH:MM:SS][target][LEVEL] message\n", always in UTC, one
+// line per record whatever the target and message hold (see escape.hpp).
 
 #include <string>
 #include <string_view>

@@ -8,7 +8,7 @@
 
 namespace zentrova::model {
 
-// "text" with \" \\ \n \r \t \0 and \u{..} escapes.
+// "text" with \" and \\ escapes and the control characters escaped as a log line has them.
 std::string quoted_debug(std::string_view text);
 
 // None, or Some("text").

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "zentrova/model/json_reader.hpp"
 
@@ -77,6 +78,7 @@ std::expected<ErrorCode, json::Error> read_error_code(const json::Value& value);
 std::expected<ErrorResponse, json::Error> error_response_from_json(std::string_view text);
 
 // {"error_code":N,"message":"..."}, error_code first.
+nlohmann::ordered_json to_ordered_json(const ErrorResponse& response);
 std::string error_response_to_json(const ErrorResponse& response);
 
 // The display form, which is also the debug form:

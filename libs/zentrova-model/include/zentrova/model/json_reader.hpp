@@ -40,7 +40,9 @@ struct Error {
 struct Member;
 
 struct Value {
-  enum class Kind { Null, Boolean, Integer, Float, String, Array, Object };
+  // DateTime never comes from JSON: it is a date, a time or a date-time of a TOML document, which
+  // no reader here accepts; `text` holds it as the document wrote it.
+  enum class Kind { Null, Boolean, Integer, Float, String, Array, Object, DateTime };
 
   Kind kind = Kind::Null;
   bool boolean = false;
@@ -48,7 +50,7 @@ struct Value {
   bool negative = false;
   std::uint64_t magnitude = 0;
   double number = 0;
-  std::string text;               // the content of a String
+  std::string text;               // the content of a String, the text of a DateTime
   std::vector<Value> items;       // the elements of an Array
   std::vector<Member> members;    // the members of an Object, repeated keys kept, in text order
   std::optional<Position> start;  // the first byte of the value
@@ -88,7 +90,7 @@ auto read_text(std::string_view text, Reader reader)
 }
 
 // What was found, as the failure texts name it: null, boolean `true`, integer `7`,
-// floating point `7.0`, string "x", sequence, map.
+// floating point `7.0`, string "x", sequence, map, date-time `1979-05-27T07:32:00Z`.
 std::string unexpected_text(const Value& value);
 
 // The failure texts, placed at the end of the value they are about.

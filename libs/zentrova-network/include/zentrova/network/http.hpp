@@ -1,8 +1,11 @@
 #pragma once
 // The HTTP client every platform and Google call is made with: one client per call, default
-// settings (TLS verification on, no time-outs, no redirects followed), headers appended in the
-// caller's order and sent exactly as spelled.
+// settings (TLS verification on, no redirects followed), headers appended in the caller's order and
+// sent exactly as spelled, and no header of the client's own choosing beyond the message framing
+// (Host, Content-Length). Nothing waits forever on a peer: connecting and a transfer that stalls
+// are limited (below), and tripping a limit fails the call like any failure to send.
 
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -13,6 +16,13 @@
 #include <nlohmann/json.hpp>
 
 namespace zentrova::network {
+
+// How long connecting may take, name lookup and TLS handshake included.
+inline constexpr std::chrono::seconds kConnectTimeLimit{15};
+// Once connected, a transfer that moves fewer than kStallBytesPerSecond bytes a second for
+// kStallTimeLimit (waiting for the answer included) is given up.
+inline constexpr std::chrono::seconds kStallTimeLimit{20};
+inline constexpr long kStallBytesPerSecond = 1;
 
 // A failure of the client. The description names the kind of failure and its cause; it never
 // holds a request's query, which carries the client secret.
@@ -86,8 +96,13 @@ class HttpClient {
   HttpClient& operator=(HttpClient&&) noexcept;
 
   std::expected<Response, ClientError> send(const Request& request);
+  // Sends the request and returns as soon as the status and headers are in; the body is never
+  // read, and the connection is dropped with the client.
+  std::expected<Response, ClientError> send_for_headers(const Request& request);
 
  private:
+  std::expected<Response, ClientError> perform(const Request& request, bool headers_only);
+
   struct Handle;
   explicit HttpClient(std::unique_ptr<Handle> handle);
   std::unique_ptr<Handle> handle_;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "zentrova/model/error_codes.hpp"
 #include "zentrova/model/json_reader.hpp"
 #include "zentrova/network/http.hpp"
@@ -63,6 +65,7 @@ struct Incomplete {
 using AccountStatus = std::variant<NotFound, Ready, Incomplete>;
 
 // "NotFound", {"Ready":{"access_token":"..."}} or {"Incomplete":{"status":1001}}.
+nlohmann::ordered_json to_ordered_json(const AccountStatus& status);
 std::string account_status_to_json(const AccountStatus& status);
 
 // The sign-in pipeline: no probe; 200 with an Authorization header is Ready, 200 without it and

@@ -46,6 +46,9 @@ network::Request resend_reset_password_instructions_request(
 network::Request reset_password_request(network::Environment environment,
                                         const network::ClientCredentials& credentials,
                                         const model::ResetPasswordParams& params);
+network::Request sign_out_request(network::Environment environment,
+                                  const network::ClientCredentials& credentials,
+                                  std::string access_token);
 
 // POST v1/users/sign_in through the sign-in pipeline (no probe).
 std::expected<network::AccountStatus, model::ErrorResponse> sign_in(
@@ -79,5 +82,10 @@ std::expected<model::ZrvAuthorization, model::ErrorResponse> resend_reset_passwo
 std::expected<model::ResetPasswordResponse, model::ErrorResponse> reset_password(
     network::Environment environment, const network::ClientCredentials& credentials,
     const model::ResetPasswordParams& params);
+// DELETE v1/users/sign_out, sent on its own road: no probe, and the answer's body is never read.
+// Exactly 200 signs out; a request that cannot be sent is Unknown, any other status Unauthorized.
+std::expected<void, model::ErrorResponse> sign_out(network::Environment environment,
+                                                   const network::ClientCredentials& credentials,
+                                                   std::string access_token);
 
 }  // namespace zentrova::networking

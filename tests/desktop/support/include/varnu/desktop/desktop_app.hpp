@@ -35,6 +35,13 @@ class DesktopApp {
   ~DesktopApp();
 
   const test::HermeticHome& home() const { return home_; }
+
+  // Closes the window as the user does and waits until the program has ended, its exit work
+  // (the stores' last save) done. Fails the test when it does not end within `kPatience`.
+  void quit();
+  // Starts the program again in the same home, as the user does after quitting, and waits for
+  // its page as the constructor does.
+  void start();
   const WebDriverSession& session() const { return *session_; }
 
   // window.__varnu.invoke(command, args) in the page.
@@ -56,6 +63,9 @@ class DesktopApp {
   // Waits until `script` (a function body) returns true; false when the time ran out.
   bool wait_until(const std::string& script, const Json& args = Json::array(),
                   std::chrono::milliseconds limit = kPatience) const;
+  // Waits until the page holds an element that the XPath expression selects; false when the
+  // time ran out.
+  bool shows(const std::string& xpath) const;
 
   // The workspace: the program's data folder in the hermetic home.
   std::filesystem::path app_data_dir() const;
@@ -66,6 +76,7 @@ class DesktopApp {
 
  private:
   test::HermeticHome home_;
+  std::filesystem::path binary_;
   std::unique_ptr<WebDriverServer> server_;
   std::unique_ptr<WebDriverSession> session_;
 };

@@ -16,13 +16,12 @@ struct PlatformSession {
   varnu::test::ScopedEnv probe{"VARNU_PROBE_URL", platform.probe_url()};
 };
 
-// The headers a request carried besides those the HTTP client adds by itself (Host,
-// Content-Length and its default Accept), in order, as "Name: value".
+// The headers a request carried besides the framing the HTTP client adds by itself (Host and
+// Content-Length), in order, as "Name: value".
 inline std::vector<std::string> own_headers(const fake::RecordedRequest& request) {
   std::vector<std::string> headers;
   for (const auto& [name, value] : request.headers) {
-    if (name == "Host" || name == "Content-Length" || (name == "Accept" && value == "*/*"))
-      continue;
+    if (name == "Host" || name == "Content-Length") continue;
     headers.push_back(std::string(name).append(": ").append(value));
   }
   return headers;

@@ -1,0 +1,199 @@
+#include "varnu/test/stalling_peer.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace varnu::test {
+namespace {
+
+constexpr std::string_view kHeadersThenSilence =
+    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n{\"id\":";
+constexpr std::string_view kEndlessHeaders =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+std::string endless_chunk() {
+  return "400\r\n" + std::string(0x400, 'x') + "\r\n";
+}
+
+sockaddr_in loopback(std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+struct Connection {
+  int fd = -1;
+  std::string request;
+  bool answered = false;
+};
+
+}  // namespace
+
+struct StallingPeer::Impl {
+  Mode mode;
+  int listener = -1;
+  std::uint16_t port = 0;
+  int wake[2] = {-1, -1};
+  std::vector<int> fillers;  // Unaccepting: the connections that fill the queue
+  std::vector<Connection> connections;
+  std::thread thread;
+
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  int accepted = 0;
+  int closed_by_peer = 0;
+  bool released = false;
+
+  void count(int& counter) {
+    std::lock_guard lock(mutex);
+    ++counter;
+    changed.notify_all();
+  }
+
+  // False when the peer has closed its side (or the connection broke).
+  bool read_from(Connection& connection) {
+    char buffer[4096];
+    const ssize_t got = ::recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return false;
+    if (got > 0) connection.request.append(buffer, static_cast<std::size_t>(got));
+    if (!connection.answered && mode != Mode::Silent &&
+        connection.request.find("\r\n\r\n") != std::string::npos) {
+      connection.answered = true;
+      const std::string_view head =
+          mode == Mode::HeadersThenSilence ? kHeadersThenSilence : kEndlessHeaders;
+      return ::send(connection.fd, head.data(), head.size(), MSG_NOSIGNAL) ==
+             static_cast<ssize_t>(head.size());
+    }
+    return true;
+  }
+
+  bool write_to(const Connection& connection, const std::string& chunk) {
+    const ssize_t sent =
+        ::send(connection.fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return sent >= 0 || errno == EAGAIN || errno == EINTR;
+  }
+
+  void serve() {
+    const std::string chunk = endless_chunk();
+    for (;;) {
+      std::vector<pollfd> polled{{wake[0], POLLIN, 0}, {listener, POLLIN, 0}};
+      if (mode == Mode::Unaccepting) polled[1].events = 0;
+      for (const auto& connection : connections) {
+        const bool streaming = mode == Mode::EndlessBody && connection.answered;
+        polled.push_back(
+            {connection.fd, static_cast<short>(POLLIN | (streaming ? POLLOUT : 0)), 0});
+      }
+      if (::poll(polled.data(), polled.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (polled[0].revents != 0) return;
+      std::vector<Connection> open;
+      for (std::size_t index = 0; index < connections.size(); ++index) {
+        Connection& connection = connections[index];
+        const short events = polled[2 + index].revents;
+        bool alive = true;
+        if ((events & (POLLIN | POLLHUP | POLLERR)) != 0) alive = read_from(connection);
+        if (alive && (events & POLLOUT) != 0) alive = write_to(connection, chunk);
+        if (alive) {
+          open.push_back(std::move(connection));
+        } else {
+          ::close(connection.fd);
+          count(closed_by_peer);
+        }
+      }
+      connections = std::move(open);
+      if ((polled[1].revents & POLLIN) != 0) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+          connections.push_back({fd, {}, false});
+          count(accepted);
+        }
+      }
+    }
+  }
+};
+
+StallingPeer::StallingPeer(Mode mode) : impl_(std::make_unique<Impl>()) {
+  impl_->mode = mode;
+  impl_->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = loopback(0);
+  socklen_t size = sizeof address;
+  // A queue of no connections: one waiting connection fills it, and the kernel then drops every
+  // new attempt unanswered.
+  const int backlog = mode == Mode::Unaccepting ? 0 : 64;
+  if (impl_->listener < 0 ||
+      ::bind(impl_->listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(impl_->listener, backlog) != 0 ||
+      ::getsockname(impl_->listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+      ::pipe2(impl_->wake, O_CLOEXEC) != 0) {
+    const std::string reason = std::strerror(errno);
+    if (impl_->listener >= 0) ::close(impl_->listener);
+    throw std::runtime_error("the stalling peer cannot listen: " + reason);
+  }
+  impl_->port = ntohs(address.sin_port);
+  if (mode == Mode::Unaccepting) {
+    for (int filler = 0; filler < 2; ++filler) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      const sockaddr_in target = loopback(impl_->port);
+      (void)::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+      impl_->fillers.push_back(fd);
+    }
+  }
+  impl_->thread = std::thread([impl = impl_.get()] { impl->serve(); });
+}
+
+StallingPeer::~StallingPeer() {
+  release();
+}
+
+std::uint16_t StallingPeer::port() const {
+  return impl_->port;
+}
+
+std::string StallingPeer::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(impl_->port) + path;
+}
+
+void StallingPeer::wait_until_accepted(int count) const {
+  std::unique_lock lock(impl_->mutex);
+  impl_->changed.wait(lock, [&] { return impl_->accepted >= count; });
+}
+
+void StallingPeer::wait_until_closed_by_peer(int count) const {
+  std::unique_lock lock(impl_->mutex);
+  impl_->changed.wait(lock, [&] { return impl_->closed_by_peer >= count; });
+}
+
+void StallingPeer::release() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->released) return;
+    impl_->released = true;
+  }
+  const char stop = 1;
+  (void)::write(impl_->wake[1], &stop, 1);
+  impl_->thread.join();
+  for (const auto& connection : impl_->connections) ::close(connection.fd);
+  for (const int fd : impl_->fillers) ::close(fd);
+  ::close(impl_->listener);
+  ::close(impl_->wake[0]);
+  ::close(impl_->wake[1]);
+}
+
+}  // namespace varnu::test
