@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 #include "src/editor/dir_entry.hpp"
 #include "src/lib/utf8.hpp"
+#include "varnu/shell/read_all.hpp"
 
 namespace varnu::editor::fc {
 namespace {
@@ -72,35 +74,66 @@ std::vector<std::string> names_in(int folder) {
   return names;
 }
 
+// Folders held open at once while a tree is emptied: a tree of any depth leaves the rest of the
+// program its descriptors.
+constexpr std::size_t kHeldLevels = 16;
+
+// What tells a folder from any other, whatever its name at the moment.
+struct FolderId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FolderId&) const = default;
+};
+
+std::optional<FolderId> id_of(int folder) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return std::nullopt;
+  return FolderId{st.st_dev, st.st_ino};
+}
+
 // Removes everything below the open folder `top`, deepest first. Each sub-folder is opened from
 // its parent's descriptor without following a link, so a folder swapped for a link meanwhile is
-// never entered; one descriptor is held per level.
+// never entered. Only the folders nearest the one being emptied stay open; the way back up to a
+// folder closed on the way down goes through "..", and only into that very folder: when a folder
+// was moved meanwhile, the removal ends there.
 void empty_folder(shell::Descriptor top) {
   struct Level {
-    shell::Descriptor folder;
+    shell::Descriptor folder;  // closed while the level lies far above the one being emptied
+    FolderId id;
     std::vector<std::string> names;  // still to remove
     std::string name;                // in the level above
   };
   std::vector<Level> levels;
-  auto names = names_in(top.get());
-  levels.push_back({std::move(top), std::move(names), {}});
+  const auto enter = [&levels](shell::Descriptor folder, std::string name) {
+    const auto id = id_of(folder.get());
+    if (!id) return;
+    auto names = names_in(folder.get());
+    levels.push_back({std::move(folder), *id, std::move(names), std::move(name)});
+    if (levels.size() > kHeldLevels) levels[levels.size() - 1 - kHeldLevels].folder.reset();
+  };
+  enter(std::move(top), {});
   while (!levels.empty()) {
-    Level& level = levels.back();
-    if (level.names.empty()) {
-      const std::string name = std::move(level.name);
+    if (levels.back().names.empty()) {
+      const Level done = std::move(levels.back());
       levels.pop_back();
-      if (!levels.empty()) ::unlinkat(levels.back().folder.get(), name.c_str(), AT_REMOVEDIR);
+      if (levels.empty()) break;
+      Level& parent = levels.back();
+      if (!parent.folder) {
+        shell::Descriptor up(::openat(done.folder.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!up || id_of(up.get()) != parent.id) return;
+        parent.folder = std::move(up);
+      }
+      ::unlinkat(parent.folder.get(), done.name.c_str(), AT_REMOVEDIR);
       continue;
     }
+    Level& level = levels.back();
     std::string name = std::move(level.names.back());
     level.names.pop_back();
     // Files and links go at once; the system answers EISDIR for a folder.
     if (::unlinkat(level.folder.get(), name.c_str(), 0) == 0 || errno != EISDIR) continue;
     shell::Descriptor child(::openat(level.folder.get(), name.c_str(),
                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!child) continue;
-    auto child_names = names_in(child.get());
-    levels.push_back({std::move(child), std::move(child_names), std::move(name)});
+    if (child) enter(std::move(child), std::move(name));
   }
 }
 
@@ -142,25 +175,10 @@ std::expected<std::string, std::string> list_folder(std::string_view folder_path
 std::optional<std::string> read_text_file(const shell::files::Place& file) {
   shell::Descriptor fd(::openat(file.folder.get(), file.name.c_str(),
                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  std::string content;
-  content.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t filled = 0;
-  while (true) {
-    if (filled == content.size()) content.resize(content.size() + 65536);
-    const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  content.resize(filled);
-  if (!is_valid_utf8(content)) return std::nullopt;
-  return content;
+  if (!fd) return std::nullopt;
+  auto content = shell::read_all(fd.get());
+  if (!content || !is_valid_utf8(*content)) return std::nullopt;
+  return std::move(*content);
 }
 
 std::string write_text_file(const shell::files::Place& file, std::string_view content) {

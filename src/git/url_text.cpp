@@ -1,5 +1,7 @@
 #include "src/git/url_text.hpp"
 
+#include <charconv>
+
 namespace varnu::git {
 namespace {
 
@@ -32,6 +34,27 @@ Authority authority_of(std::string_view url) {
 }
 
 }  // namespace
+
+std::optional<std::uint16_t> url_port(std::string_view url) {
+  const Authority authority = authority_of(url);
+  if (authority.start == 0) return std::nullopt;
+  const std::size_t end = url.find_first_of("/?#", authority.userinfo_end);
+  std::string_view host_port = url.substr(authority.userinfo_end, end - authority.userinfo_end);
+  // An IPv6 address is written in brackets and holds colons of its own.
+  if (const std::size_t bracket = host_port.rfind(']'); bracket != std::string_view::npos) {
+    host_port.remove_prefix(bracket + 1);
+  }
+  const std::size_t colon = host_port.rfind(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = host_port.substr(colon + 1);
+  std::uint16_t port = 0;
+  const auto [end_of_number, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (digits.empty() || error != std::errc() || end_of_number != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return port;
+}
 
 std::string url_without_userinfo(std::string_view url) {
   const Authority authority = authority_of(url);

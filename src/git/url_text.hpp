@@ -2,6 +2,8 @@
 // Repository addresses in log lines and failure texts carry no credentials: a user may paste
 // https://user:token@host/repo.git, and the token must not reach the log file.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,10 @@ namespace varnu::git {
 // `url` without the user-info part ("user:secret@") of its authority, or of the scp form
 // ("user:secret@host:path") when it holds a password.
 std::string url_without_userinfo(std::string_view url);
+
+// The port that the authority of a `scheme://…` address names; nullopt for an address without
+// a port, and for the short form user@host:path, which never carries one.
+std::optional<std::uint16_t> url_port(std::string_view url);
 
 // `text` with every appearance of `url`'s user-info part removed.
 std::string without_userinfo_of(std::string_view url, std::string text);

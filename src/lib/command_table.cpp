@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/_git/commands.hpp"
 #include "src/account/commands.hpp"
 #include "src/editor/commands.hpp"
 #include "src/git/commands.hpp"
@@ -147,7 +148,10 @@ const std::vector<CommandSpec>& table() {
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(project::command_get_list_projects(environment(a), a.text("accessToken")));
        }},
-      {"clone_project", Mode::Async, {{"project", arg::project}}, not_built},
+      {"clone_project", Mode::Blocking, {{"project", arg::project}},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(platform_git::clone_project(a.project("project")));
+       }},
       {"get_project_from_repo", Mode::Async,
        {kEnv, kAccessToken, {"repository", arg::repository}},
        [](shell::AppHandle&, const CommandArgs& a) {
@@ -159,9 +163,16 @@ const std::vector<CommandSpec>& table() {
          return answer(project::command_get_deployments(environment(a), a.text("accessToken"),
                                                         a.int32("projectId")));
        }},
-      {"is_deployable", Mode::Async, {{"repo", arg::repository}}, not_built},
-      {"deploy_project", Mode::Async,
-       {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}}, not_built},
+      {"is_deployable", Mode::Async, {{"repo", arg::repository}},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(platform_git::is_deployable(a.repository("repo")));
+       }},
+      {"deploy_project", Mode::Blocking,
+       {kEnv, kAccessToken, {"project", arg::project}, {"user", arg::user}},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(platform_git::deploy_project(environment(a), a.text("accessToken"),
+                                                    a.project("project"), a.user("user")));
+       }},
       {"generate_ssh_key", Mode::Async, {optional_text_arg("id")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(ssh::command_generate_ssh_key(a.optional_text("id")));
@@ -172,10 +183,6 @@ const std::vector<CommandSpec>& table() {
 }
 
 }  // namespace
-
-Answer not_built(shell::AppHandle& /*app*/, const CommandArgs& args) {
-  return std::unexpected(shell::Json(args.command() + " is not built yet"));
-}
 
 std::span<const CommandSpec> command_table() {
   return table();

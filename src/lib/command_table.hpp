@@ -59,9 +59,6 @@ struct CommandSpec {
 const CommandSpec* find_command(std::string_view name);
 std::span<const CommandSpec> command_table();
 
-// The answer of a command whose handler is not part of this build yet.
-Answer not_built(shell::AppHandle& app, const CommandArgs& args);
-
 // A record with a writer of its own, `to_ordered_json(record)`, found beside the record's type.
 template <typename T>
 concept OwnJsonForm = requires(const T& record) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "varnu/test/huge_file.hpp"
 #include "varnu/test/temp_dir.hpp"
 
 namespace varnu::shell::origin {
@@ -48,6 +49,7 @@ class LocalFileTest : public ::testing::Test {
     fs::create_symlink(data_ / ".ssh" / "id_ed25519", data_ / "repo" / "link-key");
     fs::create_symlink(data_ / "repo" / "img" / "logo.png", data_ / "repo" / "link-in.png");
     fs::create_directories(data_ / "repo" / "dir.png");
+    test::make_file_larger_than_memory(data_ / "repo" / "huge.png");
   }
 
   static void write(const fs::path& file, const std::string& text) {
@@ -96,6 +98,7 @@ TEST_F(LocalFileTest, RefusesEverythingOutsideOrSecret) {
            asset_url(data + "/repo/../.Account.DAT"),
            asset_url(data),
            asset_url(data + "/repo/dir.png"),
+           asset_url(data + "/repo/huge.png"),
            asset_url(data + "/repo/missing.png"),
            asset_url("repo/img/logo.png"),
            "asset://localhost/%2Fetc%2Fpasswd",

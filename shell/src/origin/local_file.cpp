@@ -1,8 +1,6 @@
 #include "origin/local_file.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +9,7 @@
 
 #include "origin/app_origin.hpp"
 #include "varnu/shell/confined_files.hpp"
+#include "varnu/shell/read_all.hpp"
 
 namespace varnu::shell::origin {
 namespace {
@@ -126,19 +125,11 @@ std::expected<LocalFile, std::string> read_local_file(std::string_view url,
   auto fd = files::open_beneath(root->get(), place->relative, O_RDONLY | O_NONBLOCK);
   if (!fd) return std::unexpected("the file cannot be read");
   // Only regular files: a FIFO would block the main thread, a folder has no bytes.
-  struct stat st {};
-  if (::fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return std::unexpected("not a regular file");
-  }
+  auto bytes = read_all(fd->get());
+  if (!bytes && bytes.error() == EINVAL) return std::unexpected("not a regular file");
+  if (!bytes) return std::unexpected("the file cannot be read");
   LocalFile result;
-  std::uint8_t buffer[65536];
-  while (true) {
-    const ssize_t got = ::read(fd->get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected("the file cannot be read");
-    if (got == 0) break;
-    result.body.insert(result.body.end(), buffer, buffer + got);
-  }
+  result.body.assign(bytes->begin(), bytes->end());
   result.mime_type = local_file_mime_type(place->relative, result.body);
   return result;
 }

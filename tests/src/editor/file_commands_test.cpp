@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include "src/editor/commands.hpp"
 #include "varnu/test/child_process.hpp"
+#include "varnu/test/huge_file.hpp"
 #include "workspace_fixture.hpp"
 
 namespace varnu::editor {
@@ -158,6 +160,7 @@ TEST_F(FileCommands, OpenFolderRejectsWhatCannotBeListed) {
 
 TEST_F(FileCommands, GetFileContentReadsOnlyUtf8RegularFiles) {
   mkfifo(at(repo / "pipe").c_str(), 0600);
+  test::make_file_larger_than_memory(repo / "huge.txt");
   const std::pair<fs::path, std::optional<std::string>> cases[] = {
       {repo / "a.txt", "hello"},
       {repo / "blank.txt", ""},
@@ -167,7 +170,8 @@ TEST_F(FileCommands, GetFileContentReadsOnlyUtf8RegularFiles) {
       {repo / "image.png", std::nullopt},
       {repo / "missing.txt", std::nullopt},
       {repo / "src", std::nullopt},
-      {repo / "pipe", std::nullopt},  // would block a plain open forever
+      {repo / "pipe", std::nullopt},      // would block a plain open forever
+      {repo / "huge.txt", std::nullopt},  // could never be held whole
   };
   for (const auto& [path, content] : cases) {
     EXPECT_EQ(get_file_content(at(path)), content) << path;
@@ -418,6 +422,35 @@ TEST_F(FileCommands, RemoveFolderRemovesTreesAndLinksOnly) {
   EXPECT_EQ(read_file(repo / "a.txt"), "hello");
   EXPECT_EQ(remove_folder(at(repo)), "OK");
   EXPECT_FALSE(fs::exists(repo));
+}
+
+// A tree four times deeper than the process may open descriptors is removed whole. The chain is
+// built level by level: its path is longer than a path may be.
+TEST_F(FileCommands, RemoveFolderRemovesTreesDeeperThanTheDescriptorLimit) {
+  constexpr rlim_t kDescriptors = 128;
+  int level = ::open(at(repo).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(level, 0);
+  for (rlim_t depth = 0; depth < 4 * kDescriptors; ++depth) {
+    ASSERT_EQ(::mkdirat(level, "d", 0755), 0);
+    ::close(::openat(level, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    const int next = ::openat(level, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(level);
+    level = next;
+    ASSERT_GE(level, 0);
+  }
+  ::close(level);
+
+  const auto end = test::run_in_child([&] {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = kDescriptors;
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("cannot lower the limit");
+    return remove_folder(at(repo / "d"));
+  });
+  ASSERT_TRUE(WIFEXITED(end.status)) << end.status;
+  EXPECT_EQ(end.answer, "OK");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(repo / "d")));
+  EXPECT_TRUE(fs::is_regular_file(repo / "a.txt"));
 }
 
 // Every command refuses paths that lead outside the workspace's repositories, in its own way.

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <fstream>
 #include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,47 @@ TEST(SwappedFolder, NothingOutsideTheWorkspaceIsEverTouched) {
   ::close(real);
 
   EXPECT_EQ(tree_of(outside), outside_before);
+}
+
+// A tree deeper than the removal keeps open is left upwards through "..". A second process that
+// moves a deep folder out of the workspace while it is emptied must not lead the removal into the
+// folder outside that now holds it.
+TEST(SwappedFolder, ARemovalNeverClimbsOutOfAMovedFolder) {
+  test::WorkspaceTest workspace;
+  const fs::path repo = workspace.make_workspace() / "repo";
+  const fs::path outside = workspace.home().home() / "outside";
+  const std::vector<std::string> files = {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7"};
+  constexpr int kDepth = 24;
+  constexpr int kMovedDepth = 4;  // far above the deepest level, so left through ".."
+
+  for (int call = 0; call < 40; ++call) {
+    SCOPED_TRACE(call);
+    // The same names on both sides: a removal that climbed outside would meet them there.
+    fs::path level = repo / "tree";
+    fs::path moved;
+    for (int depth = 0; depth <= kDepth; ++depth) {
+      fs::create_directories(level);
+      for (const auto& file : files) write(level / file, "inside");
+      if (depth == kMovedDepth) moved = level;
+      level /= "d";
+    }
+    fs::create_directories(outside / "d");
+    for (const auto& file : files) write(outside / file, "outside");
+
+    std::atomic<bool> stop = false;
+    std::thread mover([&] {
+      while (!stop) {
+        ::renameat2(AT_FDCWD, moved.c_str(), AT_FDCWD, (outside / "d").c_str(), RENAME_EXCHANGE);
+      }
+    });
+    remove_folder((repo / "tree").string());
+    stop = true;
+    mover.join();
+
+    for (const auto& file : files) EXPECT_EQ(read_file(outside / file), "outside") << file;
+    fs::remove_all(repo / "tree");
+    fs::remove_all(outside / "d");
+  }
 }
 
 }  // namespace

@@ -24,9 +24,6 @@ std::string missing(std::string_view key, std::string_view command) {
   return invalid(key, command,
                  "command " + std::string(command) + " missing required key " + std::string(key));
 }
-std::string not_built_text(std::string_view command) {
-  return std::string(command) + " is not built yet";
-}
 
 class DispatchCommand : public ::testing::Test {
  protected:
@@ -61,6 +58,8 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
   test::ScopedEnv offline("VARNU_PROBE_URL", "http://127.0.0.1:9/");
   const Json project = Json::parse(
       R"({"id":1,"name":"p","runner":0,"repository":null,"description":null,"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"})");
+  const Json cancelled = {
+      {"GitError", R"(Error { error_code: Cancel, message: "Cancelled operation." })"}};
   const std::vector<Case> cases = {
       // Missing keys, read in table order.
       {"write_file", R"({})", false, missing("filePath", "write_file")},
@@ -117,11 +116,11 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
       {"generate_ssh_key", R"({"id":5})", false,
        invalid("id", "generate_ssh_key", "invalid type: integer `5`, expected a string")},
       // Records, as objects or arrays of their fields.
-      {"clone_project", R"({"project":)" + project.dump() + "}", false,
-       not_built_text("clone_project")},
+      // A project without a repository is refused before anything else happens.
+      {"clone_project", R"({"project":)" + project.dump() + "}", false, cancelled},
       {"clone_project",
        R"({"project":[1,"p",0,null,null,"2024-01-01T00:00:00Z","2024-01-01T00:00:00Z"]})", false,
-       not_built_text("clone_project")},
+       cancelled},
       {"clone_project", R"({"project":[1,"p",0,null,null,"2024-01-01T00:00:00Z"]})", false,
        invalid("project", "clone_project",
                "invalid length 6, expected struct Project with 7 elements")},
@@ -131,11 +130,14 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
        invalid("project", "clone_project", R"(invalid type: string "p", expected struct Project)")},
       {"is_deployable", R"({"repo":[false,"1","n","/p",0,1]})", false,
        invalid("repo", "is_deployable", "invalid length 6, expected fewer elements in array")},
-      {"is_deployable", R"({"repo":[false,"1","n","/p",0]})", false,
-       not_built_text("is_deployable")},
+      {"is_deployable",
+       R"({"repo":[false,"1","n","/p",0]})",
+       false,
+       {{"GitError", "Cannot construct git repo."}}},
       {"is_deployable",
        R"({"repo":{"is_zentrova_project":true,"short_name":"1","name":"n","path":"/p","runner":2}})",
-       false, not_built_text("is_deployable")},
+       false,
+       {{"GitError", "Cannot construct git repo."}}},
       {"is_deployable", R"({"repo":{}})", false,
        invalid("repo", "is_deployable", "missing field `is_zentrova_project`")},
       {"is_deployable", R"({"repo":{"is_zentrova_project":false,"short_name":"1","name":"n"}})",
@@ -155,7 +157,7 @@ TEST_F(DispatchCommand, ArgumentReaderTable) {
       {"deploy_project",
        R"({"env":"Dev","accessToken":"t","project":)" + project.dump() +
            R"(,"user":[1,"e","2024-01-01T00:00:00Z","2024-01-01T00:00:00Z"]})",
-       false, not_built_text("deploy_project")},
+       false, cancelled},
       // A code no listener of this program received is exchanged for nothing.
       {"get_token", R"({"oauthRedirect":{"code":"c","scope":"s","authuser":0,"prompt":"p"}})",
        false, Json{{"error_code", 100}, {"message", "Unauthorized access."}}},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -54,6 +55,15 @@ ProgramRun run_to_end(const std::vector<std::string>& argv) {
   int status = 0;
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid) run.exit_code = exit_code_of(status);
   return run;
+}
+
+std::string output_of(const std::vector<std::string>& argv) {
+  ProgramRun run = run_to_end(argv);
+  if (run.exit_code != 0) {
+    throw std::runtime_error(argv.front() + " ended with " + std::to_string(run.exit_code) + ": " +
+                             run.output);
+  }
+  return std::move(run.output);
 }
 
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,

@@ -18,6 +18,10 @@ struct ProgramRun {
 // Runs the program (looked up in PATH) to its end.
 ProgramRun run_to_end(const std::vector<std::string>& argv);
 
+// Runs the program to its end and answers its output; throws std::runtime_error with the output
+// when it does not exit with 0.
+std::string output_of(const std::vector<std::string>& argv);
+
 // A program running beside the test; its standard output and error go to `log_file`. It is
 // stopped (SIGTERM, then waited for) at the end of the scope.
 class BackgroundProgram {
