@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,8 @@ double epoch_ms() {
 
 double percentile(std::vector<double> values, double share) {
   std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+  const auto index =
+      static_cast<std::size_t>(std::lround(share * static_cast<double>(values.size() - 1)));
   return values[std::min(index, values.size() - 1)];
 }
 
@@ -204,8 +206,8 @@ int main() {
   fs::create_directories(repository);
   std::ofstream(repository / "Gemfile") << "source \"https://rubygems.org\"\n";
   std::ofstream(repository / "small.txt") << text_of_size(1000);
-  std::ofstream(repository / "one-mb.txt") << text_of_size(1000 * 1000);
-  std::ofstream(repository / "five-mb.txt") << text_of_size(5 * 1000 * 1000);
+  std::ofstream(repository / "one-mb.txt") << text_of_size(std::size_t{1000} * 1000);
+  std::ofstream(repository / "five-mb.txt") << text_of_size(std::size_t{5} * 1000 * 1000);
 
   // The Git panel lists the repository the next time it is built; choosing it opens the Explorer.
   app.click("//nav[@aria-label='Activity bar']//button[@aria-label='Explorer']");
@@ -223,7 +225,7 @@ int main() {
   report_typing("typing at the end of a 5 MB file", type_keys(app, repository / "five-mb.txt"),
                 small);
 
-  constexpr std::size_t kFiveMb = 5 * 1000 * 1000;
+  constexpr std::size_t kFiveMb = std::size_t{5} * 1000 * 1000;
   const double bridge = bridge_write_ms(app, repository / "written.txt", kFiveMb);
   const double plain = plain_write_ms(repository / "plain.txt", text_of_size(kFiveMb));
   std::printf("%-34s ours %8.1f ms   %-22s %8.1f ms   ratio %5.2fx (goal <= 2.0x)\n",

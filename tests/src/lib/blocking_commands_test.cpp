@@ -111,10 +111,11 @@ TEST(OrderedCommands, FileCommandsRunAndAnswerInTheOrderSent) {
   };
   std::vector<Sent> sent;
   for (int change = 1; change <= 40; ++change) {
-    sent.push_back(
-        {"write_file",
-         {{"filePath", file}, {"content", std::string(change * 1000, 'a' + change % 26)}},
-         "OK"});
+    sent.push_back({"write_file",
+                    {{"filePath", file},
+                     {"content", std::string(static_cast<std::size_t>(change) * 1000,
+                                             static_cast<char>('a' + change % 26))}},
+                    "OK"});
   }
   const std::string last_text = sent.back().args["content"];
   sent.push_back({"get_file_content", {{"filePath", file}}, last_text});
