@@ -104,6 +104,14 @@ class CloneTest : public ::testing::Test, public test::WorkspaceTest {
     EXPECT_EQ(head_of(folder), "refs/heads/main");
   }
 
+  // The git command line in `work`, committing as the fixture's author.
+  static void run_git(const std::vector<std::string>& args, const fs::path& work) {
+    std::vector<std::string> line = {"git", "-c", "user.name=Fixture", "-c",
+                                     "user.email=fixture@example.invalid"};
+    line.insert(line.end(), args.begin(), args.end());
+    test::run_program(line, work);
+  }
+
   fs::path fixtures;
   std::string url;
 };
@@ -252,12 +260,7 @@ TEST_F(CloneTest, EveryTagArrivesOverSmartHttp) {
   const fs::path served = fixtures / "served";
   test::make_bare_repository(served / "tags.git", {{"a.txt", "main\n"}});
   const fs::path work = fixtures / "tags.work";
-  const std::vector<std::string> as_fixture = {"git", "-c", "user.name=Fixture", "-c",
-                                               "user.email=fixture@example.invalid"};
-  const auto git = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), as_fixture.begin(), as_fixture.end());
-    test::run_program(args, work);
-  };
+  const auto git = [&](const std::vector<std::string>& args) { run_git(args, work); };
   fs::create_directories(work);
   git({"clone", "-q", (served / "tags.git").string(), "."});
   git({"tag", "on-main"});
@@ -297,12 +300,7 @@ TEST_F(CloneTest, EveryTagArrivesOverSmartHttp) {
 // planted in the source's store.
 TEST_F(CloneTest, LocalClonesCopyTheObjectStoreAndKeepEveryBranchAndTag) {
   const fs::path work = fixtures / "local.work";
-  const std::vector<std::string> as_fixture = {"git", "-c", "user.name=Fixture", "-c",
-                                               "user.email=fixture@example.invalid"};
-  const auto git = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), as_fixture.begin(), as_fixture.end());
-    test::run_program(args, work);
-  };
+  const auto git = [&](const std::vector<std::string>& args) { run_git(args, work); };
   fs::create_directories(work);
   git({"clone", "-q", (fixtures / "node.git").string(), "."});
   git({"tag", "-a", "v1", "-m", "first release"});
