@@ -54,7 +54,8 @@ std::string config_path(std::string_view repository_path);
 // fails the read; then the required keys are checked in declared order (`name`, `project`; `id`,
 // `name`, `runner`, `created_at`, `updated_at`), so a bad value wins over a missing key. `project`
 // may be a section, dotted keys, an inline table, or an array of the seven values in declared
-// order (values past the seventh ignored). Dates are quoted RFC 3339 texts with an offset.
+// order (values past the seventh ignored). Dates are quoted RFC 3339 texts with an offset. A text
+// over 16 KiB, or nested more than 128 levels deep, is refused (see toml_document.hpp).
 std::expected<Config, ConfigDiagnostic> parse_config(std::string_view text);
 
 // The link file of the workspace repository at `repository_path`. The path comes from the page,

@@ -4,12 +4,23 @@
 #include <sstream>
 #include <vector>
 
+#include <fmt/format.h>
 #include <toml++/toml.h>
 
 namespace varnu::project {
 namespace {
 
 namespace json = zentrova::model::json;
+
+// toml++ builds the tables that dotted keys and table headers name on its own stack, with no
+// bound on their depth: a few hundred kilobytes of "a.a.a..." exhaust it. Every level costs at
+// least two bytes (a key and a dot), so a document this short cannot nest deep enough for that.
+// A link file is a dozen lines.
+constexpr std::size_t kMaxDocumentBytes = 16'384;
+// As deep as the platform's JSON answers may nest; the tree is walked recursively from here on.
+constexpr std::size_t kMaxDepth = 128;
+
+using Converted = std::expected<json::Value, TomlSyntaxError>;
 
 json::Position position_of(const toml::source_position& position) {
   return {position.line, position.column};
@@ -27,9 +38,9 @@ std::string printed(const Node& node) {
   return std::move(text).str();
 }
 
-json::Value convert(const toml::node& node);
+Converted convert(const toml::node& node, std::size_t depth);
 
-json::Value convert_table(const toml::table& table) {
+Converted convert_table(const toml::table& table, std::size_t depth) {
   json::Value value;
   value.kind = json::Value::Kind::Object;
   std::vector<std::pair<const toml::key*, const toml::node*>> entries;
@@ -40,55 +51,73 @@ json::Value convert_table(const toml::table& table) {
     return left.first->source().begin < right.first->source().begin;
   });
   for (const auto& [key, child] : entries) {
-    value.members.push_back(
-        json::Member{std::string(key->str()), last_character(key->source().end), convert(*child)});
+    auto converted = convert(*child, depth + 1);
+    if (!converted) return converted;
+    value.members.push_back(json::Member{std::string(key->str()), last_character(key->source().end),
+                                         std::move(*converted)});
   }
   return value;
 }
 
-json::Value convert(const toml::node& node) {
-  json::Value value;
-  node.visit([&value](const auto& typed) {
+Converted convert(const toml::node& node, std::size_t depth) {
+  if (depth > kMaxDepth) {
+    return std::unexpected(TomlSyntaxError{fmt::format("nested deeper than {} levels", kMaxDepth),
+                                           position_of(node.source().begin)});
+  }
+  Converted value;
+  node.visit([&value, depth](const auto& typed) {
     using Typed = std::remove_cvref_t<decltype(typed)>;
     if constexpr (std::is_same_v<Typed, toml::table>) {
-      value = convert_table(typed);
+      value = convert_table(typed, depth);
     } else if constexpr (std::is_same_v<Typed, toml::array>) {
-      value.kind = json::Value::Kind::Array;
-      value.items.reserve(typed.size());
-      for (const auto& item : typed) value.items.push_back(convert(item));
+      value->kind = json::Value::Kind::Array;
+      value->items.reserve(typed.size());
+      for (const auto& item : typed) {
+        auto converted = convert(item, depth + 1);
+        if (!converted) {
+          value = std::move(converted);
+          return;
+        }
+        value->items.push_back(std::move(*converted));
+      }
     } else if constexpr (std::is_same_v<Typed, toml::value<std::string>>) {
-      value.kind = json::Value::Kind::String;
-      value.text = typed.get();
+      value->kind = json::Value::Kind::String;
+      value->text = typed.get();
     } else if constexpr (std::is_same_v<Typed, toml::value<std::int64_t>>) {
       const std::int64_t number = typed.get();
-      value.kind = json::Value::Kind::Integer;
-      value.negative = number < 0;
-      value.magnitude = number < 0 ? static_cast<std::uint64_t>(-(number + 1)) + 1
-                                   : static_cast<std::uint64_t>(number);
+      value->kind = json::Value::Kind::Integer;
+      value->negative = number < 0;
+      value->magnitude = number < 0 ? static_cast<std::uint64_t>(-(number + 1)) + 1
+                                    : static_cast<std::uint64_t>(number);
     } else if constexpr (std::is_same_v<Typed, toml::value<double>>) {
-      value.kind = json::Value::Kind::Float;
-      value.number = typed.get();
+      value->kind = json::Value::Kind::Float;
+      value->number = typed.get();
     } else if constexpr (std::is_same_v<Typed, toml::value<bool>>) {
-      value.kind = json::Value::Kind::Boolean;
-      value.boolean = typed.get();
+      value->kind = json::Value::Kind::Boolean;
+      value->boolean = typed.get();
     } else {
       // A date, a time or a date-time written without quotes.
-      value.kind = json::Value::Kind::DateTime;
-      value.text = printed(typed.get());
+      value->kind = json::Value::Kind::DateTime;
+      value->text = printed(typed.get());
     }
   });
-  value.start = position_of(node.source().begin);
-  value.end = last_character(node.source().end);
+  if (value) {
+    value->start = position_of(node.source().begin);
+    value->end = last_character(node.source().end);
+  }
   return value;
 }
 
 }  // namespace
 
 std::expected<json::Value, TomlSyntaxError> parse_toml_document(std::string_view text) {
+  if (text.size() > kMaxDocumentBytes) {
+    return std::unexpected(TomlSyntaxError{
+        fmt::format("the document is longer than {} bytes", kMaxDocumentBytes), std::nullopt});
+  }
   try {
     const toml::table root = toml::parse(text);
-    json::Value value = convert_table(root);
-    return value;
+    return convert_table(root, 0);
   } catch (const toml::parse_error& error) {
     return std::unexpected(
         TomlSyntaxError{std::string(error.description()), position_of(error.source().begin)});

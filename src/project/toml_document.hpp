@@ -3,6 +3,7 @@
 // the same record readers, with the same texts, as the platform's JSON answers.
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,14 +11,16 @@
 
 namespace varnu::project {
 
-// A syntax error of the document: toml++'s text and where it found the fault.
+// A syntax error of the document: toml++'s text and where it found the fault, or a document
+// too long or nested too deep to be read (no place for the former).
 struct TomlSyntaxError {
   std::string description;
-  zentrova::model::json::Position position;
+  std::optional<zentrova::model::json::Position> position;
 };
 
 // Parses UTF-8 text as a TOML 1.0 document (a key or table defined twice is a syntax error) and
-// gives its root table. Tables list their keys in the order the document first names them
+// gives its root table. A text over 16 KiB, or a document whose values nest more than 128 levels
+// deep, is refused. Tables list their keys in the order the document first names them
 // (toml++ keeps them sorted); every value carries its place, columns counted in characters.
 // Dates and times become DateTime values, which no record reader accepts. The root table itself
 // has no place: it was never written.

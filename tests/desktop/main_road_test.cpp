@@ -12,6 +12,7 @@
 
 #include "varnu/desktop/desktop_app.hpp"
 #include "varnu/desktop/host_alias.hpp"
+#include "varnu/desktop/user_steps.hpp"
 #include "varnu/test/git_http_server.hpp"
 #include "workspace_fixture.hpp"
 
@@ -30,13 +31,6 @@ const std::map<std::string, std::string> kServedFiles = {
 constexpr const char* kOpenedFile = "notes/today.txt";
 constexpr const char* kTyped = "Typed in the real window.";
 
-std::string button(const std::string& text) {
-  return "//button[normalize-space()='" + text + "']";
-}
-std::string activity(const std::string& label) {
-  return "//nav[@aria-label='Activity bar']//button[@aria-label='" + label + "']";
-}
-constexpr const char* kDialog = "//*[@role='dialog']";
 constexpr const char* kEditor =
     "//*[@data-view-for and not(@hidden)]//*[contains(@class,'cm-content')]";
 
@@ -61,9 +55,9 @@ bool file_holds(const std::filesystem::path& file, const std::string& text) {
 // "Clone", the URL, "Clone" in the dialog; then waits until the row is idle again (done) or the
 // dialog came back with its failure message.
 void clone_through_dialog(const DesktopApp& app, const std::string& url) {
-  app.click(button("Clone"));
-  app.type(std::string(kDialog) + "//input[@placeholder='Enter the Git URL']", url);
-  app.click(std::string(kDialog) + button("Clone"));
+  app.click(button_named("Clone"));
+  app.type(in_dialog("//input[@placeholder='Enter the Git URL']"), url);
+  app.click(in_dialog(button_named("Clone")));
   const std::string row_state = R"JS(
     const dialog = document.querySelector('[role=dialog]');
     if (dialog) return dialog.textContent.includes('Failed to clone repository.') ? 'failed' : 'open';
@@ -90,7 +84,7 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
     test::make_bare_repository(served / "road.git", kServedFiles);
   });
   const test::GitHttpServer server(served.path(), "127.0.0.1", kHttpPort);
-  ASSERT_TRUE(app.shows(button("New Project")));
+  ASSERT_TRUE(app.shows(button_named("New Project")));
   app.screenshot("desktop-frame");
 
   // Clone through the dialog; the list shows the clone the next time it is built.
@@ -101,8 +95,8 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
   const std::filesystem::path folder = cloned.value_or(std::filesystem::path());
   // A folder named by a UUID shows the UUID's first group.
   const std::string display_name = folder.filename().string().substr(0, 8);
-  app.click(activity("Explorer"));
-  app.click(activity("Git"));
+  app.click(activity_item("Explorer"));
+  app.click(activity_item("Git"));
   const std::string card = "//*[@aria-label='Repositories']/div[.//button[normalize-space()='" +
                            display_name + "'] and .//*[normalize-space()='Ruby']]";
   ASSERT_TRUE(app.shows(card)) << "no Ruby card for " << display_name;
@@ -131,7 +125,7 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
 
   // Closed and opened again, the file reads back with the typed text.
   app.click("//*[@aria-label='Close today.txt']");
-  app.click(activity("Explorer"));
+  app.click(activity_item("Explorer"));
   app.click("//button[@aria-expanded='false'][normalize-space()='notes']");
   app.click("//button[@data-path][normalize-space()='today.txt']");
   EXPECT_TRUE(app.wait_until(

@@ -35,7 +35,8 @@ bool append(HeaderList& list, const std::string& line) {
 struct Incoming {
   Response response;
   bool headers_complete = false;
-  bool headers_only = false;  // stop once the headers are in
+  const HttpClient::BodyWanted* wants_body = nullptr;
+  bool body_skipped = false;  // the headers told that the body is not wanted
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -43,7 +44,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
-    // Each status line starts a new response (after 1xx answers or a proxy's own answer).
+    // Each status line starts a new response (after 1xx answers).
     incoming.response.headers.clear();
     incoming.headers_complete = false;
     std::size_t space = line.find(' ');
@@ -54,8 +55,11 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   }
   if (line.empty()) {
     incoming.headers_complete = incoming.response.status >= 200;
-    // Any other count than the one given ends the transfer here, before a byte of the body.
-    if (incoming.headers_complete && incoming.headers_only) return 0;
+    if (incoming.headers_complete && !(*incoming.wants_body)(incoming.response)) {
+      // Any other count than the one given ends the transfer here, before a byte of the body.
+      incoming.body_skipped = true;
+      return 0;
+    }
     return size * count;
   }
   std::size_t colon = line.find(':');
@@ -103,15 +107,20 @@ std::expected<HttpClient, ClientError> HttpClient::create() {
 }
 
 std::expected<Response, ClientError> HttpClient::send(const Request& request) {
-  return perform(request, false);
+  return perform(request, [](const Response&) { return true; });
+}
+
+std::expected<Response, ClientError> HttpClient::send(const Request& request,
+                                                      const BodyWanted& wants_body) {
+  return perform(request, wants_body);
 }
 
 std::expected<Response, ClientError> HttpClient::send_for_headers(const Request& request) {
-  return perform(request, true);
+  return perform(request, [](const Response&) { return false; });
 }
 
 std::expected<Response, ClientError> HttpClient::perform(const Request& request,
-                                                         bool headers_only) {
+                                                         const BodyWanted& wants_body) {
   if (request.build_error())
     return std::unexpected(ClientError{"builder error: " + *request.build_error()});
   CURL* curl = handle_->curl;
@@ -119,8 +128,11 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
 
   HeaderList headers;
   for (const auto& header : request.headers()) {
-    // libcurl sends "Name;" as a header with an empty value; "Name:" would remove the header.
-    std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+    // libcurl sends "Name;" as a header with an empty value; "Name:" would remove the header, and
+    // so would "Name:" followed by blanks alone. Blanks around a value are no part of it in HTTP,
+    // so a value of blanks is the empty value.
+    const bool blank = header.value.find_first_not_of(" \t") == std::string::npos;
+    std::string line = blank ? header.name + ";" : header.name + ": " + header.value;
     if (!append(headers, line)) return std::unexpected(ClientError{"builder error: out of memory"});
   }
   // A request carries the headers its caller set and no others: libcurl would add "Accept: */*".
@@ -137,7 +149,7 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
 
   char detail[CURL_ERROR_SIZE] = {};
   Incoming incoming;
-  incoming.headers_only = headers_only;
+  incoming.wants_body = &wants_body;
   curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(std::chrono::milliseconds(kConnectTimeLimit).count()));
@@ -146,6 +158,9 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  // Behind a proxy, the proxy's own answer to the tunnel it opens for HTTPS is not the answer to
+  // the request: only what comes through the tunnel is.
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &incoming);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
@@ -165,7 +180,7 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
   if (code != CURLE_OK) {
     ClientError error = client_error(code, detail);
     if (!incoming.headers_complete) return std::unexpected(std::move(error));
-    if (!headers_only) incoming.response.body_error = std::move(error);
+    if (!incoming.body_skipped) incoming.response.body_error = std::move(error);
   }
   return std::move(incoming.response);
 }

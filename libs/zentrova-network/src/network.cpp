@@ -106,7 +106,13 @@ std::string account_status_to_json(const AccountStatus& status) {
 
 std::expected<AccountStatus, ErrorResponse> request_login(const Request& built) {
   auto client = HttpClient::create();
-  auto response = client ? client->send(built) : std::unexpected(client.error());
+  // Only a 200 without a token and a 422 are read on; every other answer is settled by its
+  // status and headers, so a body that never ends cannot hold it.
+  auto wants_body = [](const Response& answer) {
+    return answer.status == 422 ||
+           (answer.status == 200 && answer.find_header("Authorization") == nullptr);
+  };
+  auto response = client ? client->send(built, wants_body) : std::unexpected(client.error());
   if (!response) {
     varnu::log::error(kNetworkTarget, "request_login: Failed to get response: {}",
                       response.error().description);

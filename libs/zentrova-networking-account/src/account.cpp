@@ -186,9 +186,11 @@ std::expected<void, model::ErrorResponse> sign_out(network::Environment environm
                                                    const network::ClientCredentials& credentials,
                                                    std::string access_token) {
   auto client = network::HttpClient::create();
-  auto response =
-      client ? client->send(sign_out_request(environment, credentials, std::move(access_token)))
-             : std::unexpected(client.error());
+  // Only the status counts: a body that never ends must not hold the sign-out, nor the token's
+  // removal after it.
+  auto response = client ? client->send_for_headers(
+                               sign_out_request(environment, credentials, std::move(access_token)))
+                         : std::unexpected(client.error());
   if (!response) return std::unexpected(model::make_error_response(model::ErrorCode::Unknown));
   if (response->status != 200)
     return std::unexpected(model::make_error_response(model::ErrorCode::Unauthorized));

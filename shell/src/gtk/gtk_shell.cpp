@@ -1,9 +1,11 @@
 #include "gtk/gtk_shell.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "bridge/envelope.hpp"
 #include "bridge/page_script.hpp"
@@ -119,6 +121,11 @@ void on_view_close(WebKitWebView* /*view*/, gpointer data) {
   if (slot.window != nullptr) gtk_widget_destroy(slot.window);
 }
 
+gboolean on_end_requested(gpointer data) {
+  static_cast<GtkShell*>(data)->quit(0);
+  return G_SOURCE_CONTINUE;
+}
+
 void on_window_destroy(GtkWidget* /*window*/, gpointer data) {
   auto& slot = *static_cast<WindowSlot*>(data);
   slot.shell->window_destroyed(slot);
@@ -219,9 +226,17 @@ std::expected<void, std::string> GtkShell::open_window(const WindowConfig& confi
 
 int GtkShell::run() {
   if (!quit_requested_) {
+    // The system's request to end (a shutdown, a terminal's Ctrl-C or hang-up, `kill`) ends the
+    // program as closing its last window does, so its exit work runs: the stores' last save
+    // keeps what was set in the moments before.
+    std::vector<guint> sources;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      sources.push_back(g_unix_signal_add(signal, on_end_requested, this));
+    }
     running_ = true;
     gtk_main();
     running_ = false;
+    for (guint source : sources) g_source_remove(source);
   }
   return exit_code_;
 }

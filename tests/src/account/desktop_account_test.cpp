@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "varnu/desktop/desktop_app.hpp"
+#include "varnu/desktop/user_steps.hpp"
 #include "zentrova/test/platform_session.hpp"
 
 namespace varnu::desktop {
@@ -14,14 +15,6 @@ namespace {
 
 const std::string kEmail = "desk@example.com";
 const std::string kPassword = "Desk-pw-51";
-const std::string kDialog = "//*[@role='dialog']";
-const std::string kSettings = "//nav[@aria-label='Activity bar']//button[@aria-label='Settings']";
-const std::string kAccountCard =
-    "//*[@aria-label='Account'][contains(normalize-space(), '" + kEmail + "')]";
-
-std::string button(const std::string& text) {
-  return "//button[normalize-space()='" + text + "']";
-}
 
 Json read_json(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -42,23 +35,12 @@ Json token_the_page_reads(const DesktopApp& app) {
 TEST(AccountInTheWindow, TheTokenOutlivesARestartAndLeavesWithLogoutWhateverThePlatformSays) {
   zentrova::test::PlatformSession session;
   session.platform.add_account(kEmail, kPassword);
-  DesktopApp app(varnu_binary(), [](const test::HermeticHome& home) {
-    // The page talks to the platform of the environment the user chose before.
-    const auto data_dir = home.data_home() / VARNU_TEST_IDENTIFIER;
-    std::filesystem::create_directories(data_dir);
-    std::ofstream(data_dir / ".setting.dat") << R"({"environment":"Dev"})";
-  });
+  // The page talks to the platform of the environment the user chose before.
+  DesktopApp app(varnu_binary(),
+                 [](const test::HermeticHome& home) { choose_environment(home, "Dev"); });
   const auto store_file = app.app_data_dir() / ".account.dat";
 
-  app.click(kSettings);
-  app.click(button("Login"));
-  app.type(kDialog + "//input[@placeholder='Enter your email']", kEmail);
-  app.type(kDialog + "//input[@placeholder='Enter your password']", kPassword);
-  app.click(kDialog + button("Login"));
-  // The page rebuilds itself around the new account and comes back on its first panel.
-  ASSERT_TRUE(app.shows("//button[@aria-label='Settings'][@data-active='false']"));
-  app.click(kSettings);
-  ASSERT_TRUE(app.shows(kAccountCard)) << "signed in";
+  ASSERT_NO_FATAL_FAILURE(log_in_through_dialog(app, {kEmail, kPassword}));
   const Json stored = token_the_page_reads(app);
   ASSERT_TRUE(stored.is_array() && stored[0].is_string()) << stored;
   const std::string token = stored[0];
@@ -66,13 +48,12 @@ TEST(AccountInTheWindow, TheTokenOutlivesARestartAndLeavesWithLogoutWhateverTheP
   app.quit();
   EXPECT_EQ(read_json(store_file), Json({{"access_token", token}}));
   app.start();
-  app.click(kSettings);
-  ASSERT_TRUE(app.shows(kAccountCard)) << "still signed in after the restart";
+  ASSERT_NO_FATAL_FAILURE(open_panel(app, "Settings"));
+  ASSERT_TRUE(app.shows(account_card(kEmail))) << "still signed in after the restart";
 
   session.platform.script("DELETE", "/v1/users/sign_out",
                           {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>", false});
-  app.click(kAccountCard + button("Logout"));
-  ASSERT_TRUE(app.shows(button("Login"))) << "signed out";
+  ASSERT_NO_FATAL_FAILURE(log_out(app, kEmail));
   EXPECT_EQ(token_the_page_reads(app), Json::array({nullptr, false}));
   const auto sent = session.platform.platform_requests();
   ASSERT_FALSE(sent.empty());
@@ -94,6 +75,21 @@ TEST(AccountInTheWindow, TheTokenOutlivesARestartAndLeavesWithLogoutWhateverTheP
   EXPECT_EQ(log.find(token), std::string::npos) << "the token is in the log";
   EXPECT_EQ(log.find(session.platform.client_secret()), std::string::npos)
       << "the client secret is in the log";
+}
+
+TEST(AccountInTheWindow, ATokenGivenJustBeforeTheSystemEndsTheProgramIsOnDisk) {
+  zentrova::test::PlatformSession session;
+  session.platform.add_account(kEmail, kPassword);
+  DesktopApp app(varnu_binary());
+
+  const Outcome login =
+      app.invoke("login", {{"env", "Dev"}, {"username", kEmail}, {"password", kPassword}});
+  ASSERT_TRUE(login.ok) << login.value;
+  const Json token = login.value["Ready"]["access_token"];
+  ASSERT_TRUE(token.is_string()) << login.value;
+  // At once, well within the store's wait before it writes the file.
+  app.terminate();
+  EXPECT_EQ(read_json(app.app_data_dir() / ".account.dat"), Json({{"access_token", token}}));
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ Answer with_header(int status, std::string name, std::string value) {
   return {status, {{std::move(name), std::move(value)}}, R"({"id":1})", false};
 }
 
+// An answer decided by its status alone, whose body never ends.
+Answer endless(int status) {
+  return {status, {{"Content-Type", "text/html"}}, "<h1>", false, true};
+}
+
 // The sign-in path tells the command "network error" for every answer it cannot use, and the
 // command tells the page "unauthorized".
 Case refused(std::string what, Answer answer) {
@@ -92,6 +97,13 @@ TEST(LoginCommand, AnswersStoresAndLogsByThePlatformsAnswer) {
                        {kBodyCut, kLoggedIn}),
                  found("404", json(404, R"({"error_code":1000,"message":"Email not found."})"),
                        not_found, {kLoggedIn}),
+                 found("404 with a body that never ends", endless(404), not_found, {kLoggedIn}),
+                 {.what = "a token with a body that never ends",
+                  .answer = {200, {{"Authorization", "tok-1"}}, "{", false, true},
+                  .ok = true,
+                  .page = R"({"Ready":{"access_token":"tok-1"}})",
+                  .token_after = "tok-1",
+                  .log = {kStored, kLoggedIn}},
                  found("422 with an account error code",
                        json(422, R"({"message":"m","error_code":1001,"user":null,"x":[1]})"),
                        R"({"Incomplete":{"status":1001}})", {kLoggedIn}),
@@ -106,6 +118,7 @@ TEST(LoginCommand, AnswersStoresAndLogsByThePlatformsAnswer) {
                  refused("201 with a token", with_header(201, "Authorization", "tok-1")),
                  refused("401", json(401, R"({"error_code":1006,"message":"Invalid password."})")),
                  refused("500", {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>", false}),
+                 refused("500 with a body that never ends", endless(500)),
                  kPlatformDown,
              });
 }
@@ -131,6 +144,7 @@ TEST(CheckEmailOauthCommand, AnswersTheAccountStatusAndStoresNothing) {
           refused("a token with a byte above 127", with_header(200, "Authorization", "\x80tok")),
           found("200 without a token, empty", json(200, ""), R"("NotFound")", {kNotAnErrorBody}),
           found("404", json(404, ""), R"("NotFound")", {}),
+          found("404 with a body that never ends", endless(404), R"("NotFound")", {}),
           found("422 with an account error code", json(422, R"({"message":"m","error_code":1004})"),
                 R"({"Incomplete":{"status":1004}})", {}),
           refused("422 with a code that is no account state",

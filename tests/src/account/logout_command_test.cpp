@@ -51,6 +51,10 @@ TEST(LogoutCommand, RemovesTheTokenWhateverThePlatformAnswers) {
   empty_token.args = Json{{"env", "Dev"}, {"accessToken", ""}};
   empty_token.sent_headers = {"Authorization: ", "Accept: application/json",
                               "Content-Type: application/x-www-form-urlencoded"};
+  Case blank_token =
+      logged_out("a token of blanks is sent, not left out", {200, {}, "", false}, signed_out);
+  blank_token.args = Json{{"env", "Dev"}, {"accessToken", " \t "}};
+  blank_token.sent_headers = empty_token.sent_headers;
   Case line_feed = logged_out("a token with a line feed never leaves", {}, unsent);
   line_feed.fake = Fake::NeverAsked;
   line_feed.args = Json{{"env", "Dev"}, {"accessToken", "tok-out\nX-Injected: 1"}};
@@ -64,13 +68,16 @@ TEST(LogoutCommand, RemovesTheTokenWhateverThePlatformAnswers) {
                      signed_out),
           logged_out("200 empty", {200, {}, "", false}, signed_out),
           logged_out("200 with the body cut short", {200, {}, "{", true}, signed_out),
+          logged_out("200 with a body that never ends", {200, {}, "{", false, true}, signed_out),
           empty_token,
+          blank_token,
           logged_out("204 is a refusal", {204, {}, "", false}, refused),
           logged_out("201 is a refusal", json(201, "{}"), refused),
           logged_out("401", json(401, R"({"error_code":100,"message":"Unauthorized access."})"),
                      refused),
           logged_out("500", {500, {{"Content-Type", "text/html"}}, "<h1>down</h1>", false},
                      refused),
+          logged_out("500 with a body that never ends", {500, {}, "<h1>", false, true}, refused),
           line_feed,
           down,
       });

@@ -205,6 +205,54 @@ TEST(ProjectLinkFile, TextsAndWhatTheyReadAs) {
   }
 }
 
+// `key` repeated `times`, joined by `separator`.
+std::string repeated(std::string_view key, std::size_t times, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) {
+    if (i != 0) text += separator;
+    text += key;
+  }
+  return text;
+}
+
+// A link file comes with a repository from anywhere: a document built to nest without end is
+// refused with a diagnostic, never followed until the stack runs out.
+TEST(ProjectLinkFile, DocumentsTooLargeOrTooDeepAreRefused) {
+  const std::string linked = with_section(kProjectKeys);
+  struct Bound {
+    std::string label;
+    std::string text;
+    std::optional<std::string> message;  // none: reads as the site's link file
+  };
+  const std::vector<Bound> cases = {
+      {"dotted keys a hundred thousand deep",
+       linked + "[other]\n" + repeated("a", 100'000, ".") + " = 1\n",
+       "the document is longer than 16384 bytes"},
+      {"a table header a hundred thousand deep", linked + "[" + repeated("a", 100'000, ".") + "]\n",
+       "the document is longer than 16384 bytes"},
+      {"a long description", "description = \"" + std::string(17'000, 'x') + "\"\n" + linked,
+       "the document is longer than 16384 bytes"},
+      {"a short document nested deeper than 128 levels",
+       linked + "[other]\n" + repeated("a", 129, ".") + " = 1\n", "nested deeper than 128 levels"},
+      {"inline tables nested deeper than 128 levels",
+       linked + "other = " + repeated("{a = ", 129, "") + "1" + std::string(129, '}') + "\n",
+       "nested deeper than 128 levels"},
+      {"an unknown key nested a hundred levels is skipped",
+       linked + "[other]\n" + repeated("a", 100, ".") + " = 1\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto read = parse_config(c.text);
+    if (!c.message) {
+      EXPECT_EQ(read, site_config()) << (read ? "" : read.error().debug());
+      continue;
+    }
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error().message, *c.message);
+    EXPECT_EQ(read.error().key, "");
+  }
+}
+
 TEST(ProjectLinkFile, DiagnosticsNameTheKeyAndThePlace) {
   const auto runner = parse_config(section_with("runner", "runner = 7"));
   ASSERT_FALSE(runner.has_value());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -22,6 +24,12 @@ WebDriverReply retry(std::chrono::milliseconds limit,
   }
 }
 
+// Whether the page holds an element that the XPath expression in the first argument selects.
+constexpr const char* kHoldsElement = R"JS(
+  return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE,
+                           null).singleNodeValue !== null;
+)JS";
+
 // Whether the process is gone or only waits for its parent to collect its exit status.
 bool has_ended(pid_t pid) {
   const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
@@ -39,6 +47,9 @@ std::filesystem::path bridge_probe_binary() {
 }
 std::filesystem::path artifacts_dir() {
   return VARNU_ARTIFACTS_DIR;
+}
+std::filesystem::path app_data_dir(const test::HermeticHome& home) {
+  return home.data_home() / VARNU_IDENTIFIER;
 }
 
 DesktopApp::DesktopApp(const std::filesystem::path& binary, const Prepare& prepare)
@@ -67,6 +78,19 @@ void DesktopApp::quit() {
     if (window && request_close(*window)) programs.push_back(program);
   }
   ASSERT_FALSE(programs.empty()) << "no window of the program to close";
+  wait_until_ended(programs);
+}
+
+void DesktopApp::terminate() {
+  std::vector<pid_t> programs;
+  for (pid_t program : child_processes(server_->pid())) {
+    if (!has_ended(program) && ::kill(program, SIGTERM) == 0) programs.push_back(program);
+  }
+  ASSERT_FALSE(programs.empty()) << "no program to end";
+  wait_until_ended(programs);
+}
+
+void DesktopApp::wait_until_ended(const std::vector<pid_t>& programs) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!std::ranges::all_of(programs, has_ended)) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program did not end";
@@ -138,15 +162,15 @@ bool DesktopApp::wait_until(const std::string& script, const Json& args,
 }
 
 bool DesktopApp::shows(const std::string& xpath) const {
-  return wait_until(R"JS(
-    return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE,
-                             null).singleNodeValue !== null;
-  )JS",
-                    Json::array({xpath}));
+  return wait_until(kHoldsElement, Json::array({xpath}));
+}
+
+bool DesktopApp::holds(const std::string& xpath) const {
+  return run(kHoldsElement, Json::array({xpath})) == true;
 }
 
 std::filesystem::path DesktopApp::app_data_dir() const {
-  return home_.data_home() / VARNU_IDENTIFIER;
+  return desktop::app_data_dir(home_);
 }
 
 std::filesystem::path DesktopApp::log_file() const {

@@ -6,25 +6,13 @@
 #include <X11/extensions/Xcomposite.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include <memory>
 #include <thread>
 #include <vector>
 
+#include "x11_display.hpp"
+
 namespace varnu::desktop {
 namespace {
-
-using DisplayPtr = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
-
-// Other programs on the shared display create and destroy windows while we look; a window gone
-// between listing and reading is skipped instead of ending the test process.
-int ignore_error(Display* /*display*/, XErrorEvent* /*error*/) {
-  return 0;
-}
-
-DisplayPtr open_display() {
-  XSetErrorHandler(ignore_error);
-  return DisplayPtr(XOpenDisplay(nullptr), &XCloseDisplay);
-}
 
 // The first `count` 32-bit numbers of a CARDINAL property (Xlib hands them out as longs, the
 // upper half holding the sign); fewer when the property is shorter or missing.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,13 +96,20 @@ class HttpClient {
   HttpClient(HttpClient&&) noexcept;
   HttpClient& operator=(HttpClient&&) noexcept;
 
+  // Whether the body of an answer is read, decided from its status and headers.
+  using BodyWanted = std::function<bool(const Response&)>;
+
   std::expected<Response, ClientError> send(const Request& request);
-  // Sends the request and returns as soon as the status and headers are in; the body is never
-  // read, and the connection is dropped with the client.
+  // Sends the request; once the status and headers are in, `wants_body` tells whether the body is
+  // read. A body not wanted is never waited for: the call returns with the headers, and the
+  // connection is dropped with the client.
+  std::expected<Response, ClientError> send(const Request& request, const BodyWanted& wants_body);
+  // The same, never reading the body.
   std::expected<Response, ClientError> send_for_headers(const Request& request);
 
  private:
-  std::expected<Response, ClientError> perform(const Request& request, bool headers_only);
+  std::expected<Response, ClientError> perform(const Request& request,
+                                               const BodyWanted& wants_body);
 
   struct Handle;
   explicit HttpClient(std::unique_ptr<Handle> handle);

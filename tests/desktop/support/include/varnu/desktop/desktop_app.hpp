@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "varnu/desktop/webdriver.hpp"
 #include "varnu/test/environment.hpp"
 
@@ -20,6 +22,8 @@ namespace varnu::desktop {
 std::filesystem::path varnu_binary();
 std::filesystem::path bridge_probe_binary();
 std::filesystem::path artifacts_dir();
+// The program's data folder (the workspace) in a hermetic home.
+std::filesystem::path app_data_dir(const test::HermeticHome& home);
 
 struct Outcome {
   bool ok = false;  // the promise resolved (true) or rejected (false)
@@ -39,6 +43,9 @@ class DesktopApp {
   // Closes the window as the user does and waits until the program has ended, its exit work
   // (the stores' last save) done. Fails the test when it does not end within `kPatience`.
   void quit();
+  // Asks the program to end as the system does when it shuts down (SIGTERM) and waits until it
+  // has ended, as quit() does.
+  void terminate();
   // Starts the program again in the same home, as the user does after quitting, and waits for
   // its page as the constructor does.
   void start();
@@ -66,6 +73,8 @@ class DesktopApp {
   // Waits until the page holds an element that the XPath expression selects; false when the
   // time ran out.
   bool shows(const std::string& xpath) const;
+  // Whether the page holds such an element now, without waiting.
+  bool holds(const std::string& xpath) const;
 
   // The workspace: the program's data folder in the hermetic home.
   std::filesystem::path app_data_dir() const;
@@ -75,6 +84,8 @@ class DesktopApp {
   std::filesystem::path screenshot(const std::string& name) const;
 
  private:
+  void wait_until_ended(const std::vector<pid_t>& programs);
+
   test::HermeticHome home_;
   std::filesystem::path binary_;
   std::unique_ptr<WebDriverServer> server_;
