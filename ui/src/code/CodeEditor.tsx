@@ -46,5 +46,5 @@ export function CodeEditor({ id }: { id: string }) {
     };
   }, [id]);
 
-  return <div ref={area} className="w-full overflow-y-auto" style={{ height: "calc(100vh - 40px)" }} data-editor-for={id} />;
+  return <div ref={area} className="h-full w-full overflow-y-auto" data-editor-for={id} />;
 }
