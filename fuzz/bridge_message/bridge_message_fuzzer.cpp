@@ -1,7 +1,8 @@
-// Any bytes as a message the page posts to the bridge. A message is refused with a text or read
-// into a command and arguments no deeper than the limit; the answer that carries the arguments
-// back is JSON that holds them; and the arguments survive the record readers the commands hand
-// them to.
+// Any bytes as a message the page posts to the bridge. The fast reader of messages builds what
+// the general JSON parser builds, or leaves the message to it; a message is refused with a text
+// or read into a command and arguments no deeper than the limit; the answer that carries the
+// arguments back is JSON that holds them; and the arguments survive the record readers the
+// commands hand them to.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "bridge/envelope.hpp"
+#include "bridge/quick_json.hpp"
 #include "zentrova/model/account.hpp"
 #include "zentrova/model/google.hpp"
 #include "zentrova/model/json_reader.hpp"
@@ -51,6 +53,12 @@ void read_as_records(const Json& argument) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (const auto quick = bridge::read_json_quickly(text, bridge::kMaxMessageDepth)) {
+    const Json general = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    check(!general.is_discarded(), "the fast reader accepts what the general parser refuses");
+    check(*quick == general, "the fast reader reads another value than the general parser");
+  }
+
   auto call = bridge::parse_call(text);
   if (!call) {
     check(!call.error().empty(), "a refusal without a text");
