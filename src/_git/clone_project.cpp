@@ -1,9 +1,9 @@
 #include "src/_git/clone_project.hpp"
 
 #include <git2.h>
+#include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -43,14 +43,10 @@ std::expected<void, std::string> can_be_replaced(const fs::path& destination) {
       fmt::format("'{}' exists and is not a directory", git::display_path(destination)));
 }
 
-// A new folder beside `destination`. Its name starts with a dot, which no project name does, so
-// it never meets a project's folder.
-std::expected<fs::path, std::string> make_staging_folder(const fs::path& destination) {
-  std::string pattern =
-      (destination.parent_path() / ("." + destination.filename().string() + ".clone-XXXXXX"))
-          .string();
-  if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(std::strerror(errno));
-  return fs::path(pattern);
+// The staging folder, new: whatever an earlier clone left there was cleared before.
+std::expected<void, std::string> make_staging_folder(const Staging& staging) {
+  if (::mkdir(staging.folder.c_str(), 0700) != 0) return std::unexpected(std::strerror(errno));
+  return {};
 }
 
 }  // namespace
@@ -59,21 +55,21 @@ std::string platform_remote_url(std::string_view repository) {
   return fmt::format("git@{}:{}.git", git_host(), repository);
 }
 
-std::expected<fs::path, ErrorResponse> clone_platform_repository(
-    const fs::path& base, const zentrova::model::Project& project, const fs::path& destination) {
+std::expected<void, ErrorResponse> clone_platform_repository(
+    const fs::path& base, const zentrova::model::Project& project, const fs::path& destination,
+    const Staging& staging) {
   print_line(zentrova::model::project_debug(project));
   if (!project.repository) return std::unexpected(cancelled());
   const std::string url = platform_remote_url(*project.repository);
+  print_line(fmt::format("Cloning {} into {}", url, git::display_path(destination)));
   if (auto replaceable = can_be_replaced(destination); !replaceable) {
     log::error(kCloneTarget, "Cannot clone: {}", replaceable.error());
     return std::unexpected(cancelled());
   }
-  auto staging = make_staging_folder(destination);
-  if (!staging) {
-    log::error(kCloneTarget, "Cannot clone: {}", staging.error());
+  if (auto made = make_staging_folder(staging); !made) {
+    log::error(kCloneTarget, "Cannot clone: {}", made.error());
     return std::unexpected(cancelled());
   }
-  print_line(fmt::format("Cloning {} into {}", url, git::display_path(destination)));
 
   git::engine_init();
   git_clone_options options;
@@ -82,16 +78,16 @@ std::expected<fs::path, ErrorResponse> clone_platform_repository(
   SshAccess access{.app_dir = base, .port = 22, .log_target = kCloneTarget};
   use_ssh_access(options.fetch_opts.callbacks, access);
   git_repository* repository = nullptr;
-  const int cloned = git_clone(&repository, url.c_str(), staging->c_str(), &options);
+  const int cloned = git_clone(&repository, url.c_str(), staging.staged.c_str(), &options);
   if (cloned != 0) {
     log::error(kCloneTarget, "Cannot clone: {}", git::last_engine_error(cloned).debug());
     std::error_code ignored;
-    fs::remove_all(*staging, ignored);
+    fs::remove_all(staging.folder, ignored);
     return std::unexpected(cancelled());
   }
   git_repository_free(repository);
   print_line("Clone complete");
-  return std::move(*staging);
+  return {};
 }
 
 }  // namespace varnu::platform_git

@@ -49,12 +49,20 @@ int check_host_key(git_cert* cert, int /*valid*/, const char* host, void* payloa
   if ((shown->type & GIT_CERT_SSH_SHA256) != 0) {
     key.fingerprint = sha256_fingerprint(std::span<const unsigned char, 32>(shown->hash_sha256));
   }
-  if (is_trusted(key, access.app_dir)) return 0;
+  const HostKeyTrust trust = host_key_trust(key, access.app_dir);
+  if (trust == HostKeyTrust::Trusted) return 0;
   const std::string fingerprint = key.fingerprint.empty() ? "an unknown key" : key.fingerprint;
-  log::error(access.log_target,
-             "Refused the SSH host key of {}: {} is not in known_hosts and is not the "
-             "VARNU_GIT_HOST_KEY setting. Check the key with the host's owner first.",
-             zentrova::model::quoted_debug(key.host), fingerprint);
+  const std::string quoted_host = zentrova::model::quoted_debug(key.host);
+  if (trust == HostKeyTrust::Revoked) {
+    log::error(access.log_target,
+               "Refused the SSH host key of {}: {} is marked revoked in known_hosts.", quoted_host,
+               fingerprint);
+  } else {
+    log::error(access.log_target,
+               "Refused the SSH host key of {}: {} is not in known_hosts and is not the "
+               "VARNU_GIT_HOST_KEY setting. Check the key with the host's owner first.",
+               quoted_host, fingerprint);
+  }
   git_error_set_str(
       GIT_ERROR_SSH,
       fmt::format("the SSH host key of {} is not trusted ({})", key.host, fingerprint).c_str());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform_git_fixture.hpp"
+#include "src/_git/clone_project.hpp"
 #include "src/_git/project_folder.hpp"
 #include "varnu/test/log_capture.hpp"
 #include "varnu/test/program.hpp"
@@ -110,7 +111,13 @@ TEST_F(CloneProject, NamesThatAreNotOneFolderAreRefusedBeforeAnythingIsTouched) 
       "..", "a/b", "a\\b", "/abs", "", ".", ".ssh", std::string("a\0b", 3), ".hidden", "tab\tname"};
   for (const auto& name : names) {
     SCOPED_TRACE(zentrova::model::quoted_debug(name));
+    LogCapture logs;
+    ::testing::internal::CaptureStdout();
     const Answer answer = clone(project(7, name, repository));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    // The refusal is the answer; nothing is logged for it.
+    EXPECT_EQ(messages(logs, kCommandTarget), std::vector<std::string>{"Clone private repo."});
+    EXPECT_TRUE(messages(logs, kCloneTarget).empty());
     ASSERT_FALSE(answer.ok);
     EXPECT_EQ(answer.value, cancelled("The project name " + zentrova::model::quoted_debug(name) +
                                       " is not a folder name."));
@@ -160,12 +167,31 @@ TEST_F(CloneProject, FailuresLeaveTheOldWorkingCopyAsItWas) {
 TEST_F(CloneProject, APlainFileWithTheProjectsNameStays) {
   std::ofstream(ws / "site") << "a file\n";
   LogCapture logs;
+  ::testing::internal::CaptureStdout();
   const Answer answer = clone(project(7, "site", repository));
+  const std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(answer.value, cancelled());
+  // The clone is begun, and fails.
+  EXPECT_NE(printed.find("Cloning git@127.0.0.1:" + repository + ".git into " +
+                         (ws / "site").string() + "\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(printed.find("Clone complete"), std::string::npos) << printed;
   EXPECT_EQ(read_file(ws / "site"), "a file\n");
   EXPECT_TRUE(
       logged(logs, log::Level::Error, kCloneTarget,
              "Cannot clone: '" + (ws / "site").string() + "' exists and is not a directory"));
+}
+
+// The staging folder's name is the project's and seven characters more, which the longest folder
+// names leave no room for.
+TEST_F(CloneProject, ANameWithNoRoomForItsStagingFolderFailsLikeAnyClone) {
+  const std::string name(250, 'n');
+  LogCapture logs;
+  const Answer answer = clone(project(7, name, repository));
+  EXPECT_EQ(answer.value, cancelled());
+  EXPECT_TRUE(logged(logs, log::Level::Error, kCloneTarget, "Cannot clone: File name too long"));
+  EXPECT_EQ(entries_of(ws), std::set<std::string>{".ssh"});
 }
 
 TEST_F(CloneProject, OnlyATrustedHostKeyLetsTheCloneThrough) {
@@ -175,24 +201,53 @@ TEST_F(CloneProject, OnlyATrustedHostKeyLetsTheCloneThrough) {
                  (home().home() / "other" / "id_ed25519.pub").string()})
           .substr(4, 50);
   const std::string fixture_line = server->known_hosts_line();
+  const std::string fixture_key = fixture_line.substr(fixture_line.find(' ') + 1);
   const std::string wrong_line = "127.0.0.1 " + other_key + "\n";
+  // OpenSSH never accepts a key marked revoked, whichever other line lists it.
+  const std::string revoked_line = "@revoked * " + fixture_key;
+  const fs::path hashed = home().home() / "hashed_known_hosts";
+  std::ofstream(hashed) << fixture_line;
+  run_program({"ssh-keygen", "-q", "-H", "-f", hashed.string()}, home().home());
+  const std::string hashed_line = read_file(hashed);
+  const std::string unknown =
+      "Refused the SSH host key of \"127.0.0.1\": " + server->host_key_fingerprint() +
+      " is not in known_hosts and is not the VARNU_GIT_HOST_KEY "
+      "setting. Check the key with the host's owner first.";
+  const std::string revoked =
+      "Refused the SSH host key of \"127.0.0.1\": " + server->host_key_fingerprint() +
+      " is marked revoked in known_hosts.";
   struct Case {
     std::string label;
     std::optional<std::string> pin;
     std::string user_known_hosts;
     std::string app_known_hosts;
-    bool trusted;
+    std::string refusal;  // the logged refusal; empty when the key is trusted
   };
   const Case cases[] = {
-      {"the pinned key", server->host_key_fingerprint(), "", "", true},
-      {"the pinned key with padding", server->host_key_fingerprint() + "=", "", "", true},
-      {"the user's known_hosts", std::nullopt, fixture_line, "", true},
-      {"the program's known_hosts", std::nullopt, "", fixture_line, true},
-      {"nothing known", std::nullopt, "", "", false},
-      {"another pinned key", other_fingerprint, "", "", false},
-      {"another key known for the host", std::nullopt, wrong_line, wrong_line, false},
-      {"the key known for another port", std::nullopt,
-       "[127.0.0.1]:2222 " + fixture_line.substr(fixture_line.find(' ') + 1), "", false},
+      {"the pinned key", server->host_key_fingerprint(), "", "", ""},
+      {"the pinned key with padding", server->host_key_fingerprint() + "=", "", "", ""},
+      {"the user's known_hosts", std::nullopt, fixture_line, "", ""},
+      {"the program's known_hosts", std::nullopt, "", fixture_line, ""},
+      {"the user's known_hosts, host name hashed", std::nullopt, hashed_line, "", ""},
+      {"one of the hosts of a line", std::nullopt, "git.example.test," + fixture_line, "", ""},
+      {"another key revoked", std::nullopt, "@revoked * " + other_key + "\n" + fixture_line, "",
+       ""},
+      {"nothing known", std::nullopt, "", "", unknown},
+      {"another pinned key", other_fingerprint, "", "", unknown},
+      {"the pin in other letters", "sha256:" + server->host_key_fingerprint().substr(7), "", "",
+       unknown},
+      {"the key as a certificate authority", std::nullopt, "@cert-authority " + fixture_line, "",
+       unknown},
+      {"another key known for the host", std::nullopt, wrong_line, wrong_line, unknown},
+      {"the key known for another port", std::nullopt, "[127.0.0.1]:2222 " + fixture_key, "",
+       unknown},
+      {"revoked and listed", std::nullopt, revoked_line + fixture_line, "", revoked},
+      {"listed and then revoked", std::nullopt, fixture_line + revoked_line, "", revoked},
+      {"revoked by the user, listed by the program", std::nullopt, revoked_line, fixture_line,
+       revoked},
+      {"revoked by the program, listed by the user", std::nullopt, fixture_line, revoked_line,
+       revoked},
+      {"revoked and pinned", server->host_key_fingerprint(), revoked_line, "", revoked},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -204,13 +259,14 @@ TEST_F(CloneProject, OnlyATrustedHostKeyLetsTheCloneThrough) {
     std::ofstream(ws / ".ssh" / "known_hosts") << c.app_known_hosts;
     LogCapture logs;
     const Answer answer = clone(project(7, "site", repository));
-    EXPECT_EQ(answer.ok, c.trusted) << answer.value.dump();
-    const std::string refusal =
-        "Refused the SSH host key of \"127.0.0.1\": " + server->host_key_fingerprint() +
-        " is not in known_hosts and is not the VARNU_GIT_HOST_KEY "
-        "setting. Check the key with the host's owner first.";
-    EXPECT_EQ(logged(logs, log::Level::Error, kCloneTarget, refusal), !c.trusted);
-    EXPECT_EQ(fs::exists(ws / "site" / "unpushed.txt"), !c.trusted);
+    const bool trusted = c.refusal.empty();
+    EXPECT_EQ(answer.ok, trusted) << answer.value.dump();
+    if (trusted) {
+      EXPECT_TRUE(messages(logs, kCloneTarget).empty());
+    } else {
+      EXPECT_TRUE(logged(logs, log::Level::Error, kCloneTarget, c.refusal));
+    }
+    EXPECT_EQ(fs::exists(ws / "site" / "unpushed.txt"), !trusted);
   }
 }
 
@@ -255,6 +311,42 @@ TEST_F(CloneProject, ASecondCloneOfTheSameProjectIsRefusedWhileTheFirstRuns) {
     EXPECT_EQ(read_file(ws / "site" / "unpushed.txt"), "mine\n");
   }
   EXPECT_TRUE(clone(project(7, "site", repository)).ok);
+}
+
+// A clone killed once its checkout is complete leaves that checkout behind, not yet in the
+// project's place, and a kill in the middle of the swap leaves the old working copy moved aside.
+TEST_F(CloneProject, WhatAKilledCloneLeavesIsNeverListedAndTheNextCloneClearsIt) {
+  const std::string shop = server->add_repository("shop", {{"Gemfile", "source 'new'\n"}});
+  const fs::path destination = ws / "shop";
+  const platform_git::Staging staging = platform_git::staging_for(destination);
+  zentrova::model::Project record;
+  record.id = 8;
+  record.name = "shop";
+  record.repository = shop;
+  for (const bool in_the_swap : {false, true}) {
+    SCOPED_TRACE(in_the_swap ? "killed in the swap" : "killed before the swap");
+    fs::remove_all(destination);
+    fs::create_directories(destination / ".git");
+    std::ofstream(destination / "Gemfile") << "source 'old'\n";
+    ::testing::internal::CaptureStdout();
+    const auto cloned = platform_git::clone_platform_repository(ws, record, destination, staging);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(cloned.has_value());
+    if (in_the_swap) fs::rename(destination, staging.aside);
+
+    const Answer listed = dispatch("get_list_repositories");
+    ASSERT_TRUE(listed.ok) << listed.value.dump();
+    for (const auto& entry : listed.value) {
+      EXPECT_EQ(entry.at("name"), "shop") << listed.value.dump();
+    }
+    // A clone that fails puts the old working copy back; one that succeeds replaces it.
+    EXPECT_EQ(clone(project(8, "shop", shop + "-missing")).value, cancelled());
+    EXPECT_EQ(entries_of(ws), (std::set<std::string>{".ssh", "shop"}));
+    EXPECT_EQ(read_file(destination / "Gemfile"), "source 'old'\n");
+    ASSERT_TRUE(clone(project(8, "shop", shop)).ok);
+    EXPECT_EQ(entries_of(ws), (std::set<std::string>{".ssh", "shop"}));
+    EXPECT_EQ(read_file(destination / "Gemfile"), "source 'new'\n");
+  }
 }
 
 }  // namespace

@@ -86,7 +86,10 @@ class DeployProject : public PlatformGitTest {
 
 TEST_F(DeployProject, PushesMainAndRecordsItStartedThenDone) {
   const fs::path folder = clone_site();
-  server->add_hook("site", "post-receive", "echo 'Building site'\necho 'Deployed' >&2");
+  // The host's text reaches a terminal; what could drive it (a title, a cleared screen) is shown.
+  server->add_hook("site", "post-receive",
+                   "echo 'Building site'\necho 'Deployed' >&2\n"
+                   "printf 'Done\\033]0;owned\\007\\033[2J\\r\\n' >&2");
   const std::string commit = commit_file(folder, "index.html", "<h1>new</h1>\n");
   LogCapture logs;
   ::testing::internal::CaptureStdout();
@@ -99,6 +102,9 @@ TEST_F(DeployProject, PushesMainAndRecordsItStartedThenDone) {
   EXPECT_EQ(platform_calls(), (std::vector<std::string>{created(commit), updated(commit, 2)}));
   EXPECT_EQ(session->platform.deployment_status(project_id + 1), 2);
   EXPECT_NE(printed.find("Remote: Deployed\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Remote: Done\\u{1b}]0;owned\\u{7}\\u{1b}[2J\n"), std::string::npos)
+      << printed;
+  EXPECT_EQ(printed.find('\x1b'), std::string::npos);
   EXPECT_TRUE(
       logged(logs, log::Level::Debug, "varnu_lib::_git::desktop_deploy", "Will deploy site"));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "src/_git/clone_project.hpp"
+#include "src/_git/console.hpp"
 #include "src/_git/host_key.hpp"
 #include "src/_git/project_folder.hpp"
 #include "src/_git/push_progress.hpp"
@@ -43,6 +44,23 @@ TEST(PushProgress, CutsLinesAtLineFeeds) {
       {"bad \xff\n", {}},
   };
   for (const auto& [text, lines] : cases) EXPECT_EQ(progress_lines(text), lines) << text;
+}
+
+TEST(ConsoleLine, ControlCharactersThatDriveATerminalAreShownNotSent) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Counting 50%\rCounting 100%", "Counting 50%\rCounting 100%"},
+      {"a\tb", "a\tb"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"\x1b]0;title\x07", "\\u{1b}]0;title\\u{7}"},
+      {"\x1b[2Jclear", "\\u{1b}[2Jclear"},
+      {"c1 \xc2\x9b"
+       "2J",
+       "c1 \\u{9b}2J"},
+      {std::string("nul\0del\x7f", 8), "nul\\0del\\u{7f}"},
+      {"line\xe2\x80\xa8sep", "line\\u{2028}sep"},
+      {"back\\slash \"quoted\"", "back\\slash \"quoted\""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(terminal_text(text), shown) << text;
 }
 
 TEST(CloneAddress, IsTheShortSshFormOfTheGitHostWithTheRepositoryUnchanged) {

@@ -1,16 +1,11 @@
-// Key pairs checked by OpenSSH itself: ssh-keygen reads them, and sshd lets the key log in.
+// Key pairs checked by OpenSSH itself: ssh-keygen reads them (key_login_test.cpp signs in with
+// them).
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -283,79 +278,6 @@ TEST_F(GenerateSshKey, WithoutADataFolderNothingIsWritten) {
             (std::vector<std::string>{
                 "[varnu_lib::ssh::command_generate_ssh_key][DEBUG] Generating SSH key",
                 "[varnu_lib::git::utils][DEBUG] Failed to get app_data_dir"}));
-}
-
-// A port on the loopback address that nothing listens on at this moment.
-std::uint16_t free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  ::close(fd);
-  return bound ? ntohs(address.sin_port) : 0;
-}
-
-bool accepts_connections(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
-
-TEST_F(GenerateSshKey, SshdLetsTheKeyLogIn) {
-  const SshKeyInfo info = generate();
-  const fs::path server = home.home() / "sshd";
-  fs::create_directories(server);
-  ASSERT_EQ(
-      test::run_to_end({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", server / "host_key"})
-          .exit_code,
-      0);
-  std::ofstream(server / "authorized_keys") << info.public_key_content;
-  const std::uint16_t port = free_port();
-  std::ofstream(server / "sshd_config")
-      << "Port " << port << "\nListenAddress 127.0.0.1\nHostKey " << (server / "host_key").string()
-      << "\nPidFile " << (server / "sshd.pid").string() << "\nAuthorizedKeysFile "
-      << (server / "authorized_keys").string()
-      << "\nPasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\n"
-         "StrictModes no\nPermitRootLogin prohibit-password\n";
-  // The client knows the server's key: the login checks it rather than accepting any.
-  std::ofstream(server / "known_hosts")
-      << "[127.0.0.1]:" << port << " " << read_file(server / "host_key.pub");
-
-  // sshd started by root wants its privilege separation folder, which only a booted system makes.
-  if (::geteuid() == 0) fs::create_directories("/run/sshd");
-  test::BackgroundProgram sshd({"/usr/sbin/sshd", "-D", "-e", "-f", server / "sshd_config"},
-                               server / "sshd.log");
-  ASSERT_TRUE(sshd.started());
-  while (!accepts_connections(port)) {
-    ASSERT_TRUE(sshd.running()) << read_file(server / "sshd.log");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a poll, not a wait
-  }
-
-  const std::string user = ::getpwuid(::getuid())->pw_name;
-  const auto login = [&] {
-    return test::run_to_end({"ssh", "-F", "/dev/null", "-p", std::to_string(port), "-i",
-                             private_key(), "-o", "IdentitiesOnly=yes", "-o", "BatchMode=yes", "-o",
-                             "StrictHostKeyChecking=yes", "-o",
-                             "UserKnownHostsFile=" + (server / "known_hosts").string(),
-                             user + "@127.0.0.1", "echo logged-in"});
-  };
-  const auto accepted = login();
-  EXPECT_EQ(accepted.exit_code, 0) << accepted.output << read_file(server / "sshd.log");
-  EXPECT_NE(accepted.output.find("logged-in"), std::string::npos);
-
-  // A new pair is a new key: the server knows only the old one.
-  generate();
-  const auto refused = login();
-  EXPECT_NE(refused.exit_code, 0);
-  EXPECT_NE(refused.output.find("Permission denied"), std::string::npos) << refused.output;
 }
 
 }  // namespace

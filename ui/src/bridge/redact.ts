@@ -1,9 +1,43 @@
 // Log lines go to a file on disk; secrets that may ride along in a message are masked first.
-const URL_USER_INFO = /([a-z][a-z0-9+.-]*:\/\/)[^\s/?#@]*@/gi;
+const SCHEME_SEPARATOR = "://";
+// Anchored at the start of the text after a "://": one attempt per separator, so linear overall.
+const LEADING_USER_INFO = /^[^\s/?#@]*@/;
 const SECRET_JSON_FIELD =
   /("(?:password|password_confirmation|access_token|accessToken|refresh_token|id_token|token|code|client_secret|authorization)"\s*:\s*)"(?:[^"\\]|\\.)*"/gi;
 const MASK = "***";
 
 export function redactLogMessage(message: string): string {
-  return message.replace(URL_USER_INFO, `$1${MASK}@`).replace(SECRET_JSON_FIELD, `$1"${MASK}"`);
+  return maskUrlUserInfo(message).replace(SECRET_JSON_FIELD, `$1"${MASK}"`);
+}
+
+/**
+ * Masks the user-info of every "scheme://user-info@" in the text. The page logs what the user
+ * types or pastes on every change, so this walks the text once: it splits at "://", and masks the
+ * user-info that opens a piece when the piece before ends with a scheme (a letter, then letters,
+ * digits, "+", "." or "-"). A single pattern over the whole text would retry from every letter of
+ * a long run of scheme characters and take seconds on texts such as "a.a.a.…?".
+ */
+function maskUrlUserInfo(message: string): string {
+  const pieces = message.split(SCHEME_SEPARATOR);
+  return pieces
+    .map((piece, index) =>
+      index > 0 && endsWithScheme(pieces[index - 1]) ? piece.replace(LEADING_USER_INFO, `${MASK}@`) : piece,
+    )
+    .join(SCHEME_SEPARATOR);
+}
+
+function endsWithScheme(text: string): boolean {
+  let sawLetter = false;
+  for (let index = text.length - 1; index >= 0 && isSchemeChar(text.charCodeAt(index)); index--) {
+    sawLetter ||= isLetter(text.charCodeAt(index));
+  }
+  return sawLetter;
+}
+
+function isLetter(c: number): boolean {
+  return (c >= 0x61 && c <= 0x7a) || (c >= 0x41 && c <= 0x5a);
+}
+
+function isSchemeChar(c: number): boolean {
+  return isLetter(c) || (c >= 0x30 && c <= 0x39) || c === 0x2b || c === 0x2e || c === 0x2d;
 }

@@ -16,9 +16,11 @@ export interface CodeAreaProps {
 function FileView({ id, shown }: { id: string; shown: boolean }) {
   const entry = fileById(id);
   if (!entry) return null;
-  // Hidden views stay alive so each editor keeps its text, cursor and undo history.
+  // Hidden views stay alive so each editor keeps its text, cursor and undo history. The shown
+  // view takes the rest of the area's height, so the editor's own scroller ends at the window's
+  // bottom edge and a caret below it never pulls the frame along.
   return (
-    <div hidden={!shown} data-view-for={entry.path}>
+    <div hidden={!shown} data-view-for={entry.path} className="min-h-0 flex-1">
       {isImageName(entry.name) ? <ImageView path={entry.path} /> : <CodeEditor id={id} />}
     </div>
   );
@@ -28,7 +30,7 @@ export function CodeArea({ selectedRepository, onCodeAreaClicked }: CodeAreaProp
   const { opened, selected } = useOpenedFiles();
   const selectedEntry = selected === "" ? undefined : fileById(selected);
   return (
-    <section id="code-area" className="flex h-full min-w-0 flex-1 cursor-pointer flex-col" onClick={onCodeAreaClicked}>
+    <section id="code-area" className="flex h-full min-w-0 flex-1 cursor-pointer flex-col overflow-clip" onClick={onCodeAreaClicked}>
       <TabBar />
       {selectedRepository &&
         (opened.length === 0 ? (

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 
 export const LOADING = 0;
 export const LOADED = 1;
@@ -14,25 +14,34 @@ export function useLoad<T>(load: () => Promise<T>, initial: T) {
   const [state, setState] = useState<LoadState>(LOADING);
   const [value, setValue] = useState<T>(initial);
   const generation = useRef(0);
-  const loadRef = useRef(load);
-  loadRef.current = load;
+  const latestLoad = useRef(load);
+  useLayoutEffect(() => {
+    latestLoad.current = load;
+  });
 
-  const reload = useCallback(() => {
+  // An answer counts only while no later load has started and the view still lives.
+  const start = useCallback(() => {
     const mine = ++generation.current;
-    setState(LOADING);
-    loadRef.current().then((answer) => {
+    latestLoad.current().then((answer) => {
       if (generation.current !== mine) return;
       setValue(answer);
       setState(LOADED);
     });
   }, []);
+  const dropPending = useCallback(() => {
+    generation.current++;
+  }, []);
 
+  const reload = useCallback(() => {
+    setState(LOADING);
+    start();
+  }, [start]);
+
+  // A view starts out loading, so the first load needs no state change of its own.
   useEffect(() => {
-    reload();
-    return () => {
-      generation.current++;
-    };
-  }, [reload]);
+    start();
+    return dropPending;
+  }, [start, dropPending]);
 
   return { state, value, reload, setState };
 }

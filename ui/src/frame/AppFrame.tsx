@@ -26,7 +26,9 @@ export function AppFrame() {
       <AccountProvider>
         <OpenedFilesProvider>
           <TitleBar />
-          <main id="editor" className="flex h-screen flex-row items-start overflow-hidden bg-secondary pt-[27px]">
+          {/* Clipped, not hidden: a hidden overflow can still be scrolled by a script, which is how
+              the editor's caret-following used to push the tab and activity bars out of sight. */}
+          <main id="editor" className="flex h-screen flex-row items-start overflow-clip bg-secondary pt-[27px]">
             <Sidebar expanded={expanded} setExpanded={setExpanded} onRepositoryChosen={setCodeAreaRepository} />
             <CodeArea selectedRepository={codeAreaRepository} onCodeAreaClicked={onCodeAreaClicked} />
           </main>

@@ -1,5 +1,5 @@
 import { Spinner } from "@radix-ui/themes";
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
 import { invoke } from "../bridge/command";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
@@ -39,34 +39,35 @@ async function readAccount(env: string): Promise<Account> {
   }
 }
 
+/** The account read for one environment by one round of signing in. */
+interface SignIn {
+  env: string;
+  round: number;
+  account: Account;
+}
+
 export function AccountProvider({ children }: { children: ReactNode }) {
   const { current } = useEnvironment();
-  const [account, setAccount] = useState<Account>(SIGNED_OUT);
-  const [loading, setLoading] = useState(true);
-  const alive = useRef(true);
-
-  const signIn = useCallback(async () => {
-    setLoading(true);
-    const next = await readAccount(current);
-    if (!alive.current) return;
-    setAccount(next);
-    setLoading(false);
-  }, [current]);
+  // Each sign-in (the first, and every one after logging in) is a new round; the spinner shows
+  // until the answer of the current round for the current environment is in.
+  const [round, setRound] = useState(0);
+  const [signIn, setSignIn] = useState<SignIn>();
 
   useEffect(() => {
-    alive.current = true;
-    void signIn();
+    let alive = true;
+    void readAccount(current).then((account) => {
+      if (alive) setSignIn({ env: current, round, account });
+    });
     return () => {
-      alive.current = false;
+      alive = false;
     };
-  }, [signIn]);
+  }, [current, round]);
 
-  const onLoggedOut = useCallback(() => setAccount(SIGNED_OUT), []);
-  const value = useMemo(
-    () => ({ ...account, onLoggedIn: () => void signIn(), onLoggedOut }),
-    [account, signIn, onLoggedOut],
-  );
-  if (loading) return <Spinner />;
+  const onLoggedIn = useCallback(() => setRound((previous) => previous + 1), []);
+  const onLoggedOut = useCallback(() => setSignIn((previous) => previous && { ...previous, account: SIGNED_OUT }), []);
+  const account = signIn?.account ?? SIGNED_OUT;
+  const value = useMemo(() => ({ ...account, onLoggedIn, onLoggedOut }), [account, onLoggedIn, onLoggedOut]);
+  if (signIn?.env !== current || signIn.round !== round) return <Spinner />;
   return <AccountContext.Provider value={value}>{children}</AccountContext.Provider>;
 }
 

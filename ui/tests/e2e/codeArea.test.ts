@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { openRepository, ROOT, treeRow, workspace } from "./fixture";
+import { FILES, openRepository, ROOT, treeRow, workspace } from "./fixture";
 import { useBrowser, VarnuPage } from "./varnu";
 
 const browser = useBrowser();
@@ -148,6 +148,44 @@ describe("code area", () => {
     await bar.hover();
     await page.mouse.wheel(0, 200);
     await expect.poll(() => bar.evaluate((e) => e.scrollLeft)).toBeGreaterThan(0);
+    await varnu.close();
+  });
+
+  // Only the editor's own scroller moves with the caret: the frame around it (title bar, activity
+  // bar, tab bar) stays where it is, whatever the caret does in a file longer than the window.
+  const LONG = `${ROOT}/long.txt`;
+  const longText = Array.from({ length: 300 }, (_, line) => `line ${line + 1}`).join("\n") + "\n";
+  test.each([
+    ["typing at the end", ["Control+End", "x", "Enter", "y"]],
+    ["paging down", Array<string>(12).fill("PageDown")],
+    ["arrowing down past the bottom", Array<string>(80).fill("ArrowDown")],
+  ])("%s scrolls the editor, never the frame", async (_name, keys) => {
+    const varnu = await VarnuPage.open(browser(), workspace({ files: { ...FILES, [LONG]: longText } }));
+    const { page } = varnu;
+    await openRepository(varnu);
+    await openFile(varnu, LONG);
+    const content = page.locator(`[data-view-for="${LONG}"] .cm-content`);
+    await content.click({ position: { x: 40, y: 5 } });
+    await page.keyboard.press("Control+Home");
+    const bars = () =>
+      page.evaluate(() => ({
+        tabBar: document.querySelector("[role=tablist]")!.getBoundingClientRect().top,
+        activityBar: document.querySelector("nav[aria-label='Activity bar'] button")!.getBoundingClientRect().top,
+      }));
+    const before = await bars();
+    for (const key of keys) await page.keyboard.press(key);
+    if (keys.includes("y")) await expect.poll(async () => (await writes(varnu)).at(-1)?.content).toBe(`${longText}x\ny`);
+
+    const frameOffsets = await page.evaluate(() =>
+      [document.scrollingElement!, document.body, document.getElementById("root")!, document.getElementById("editor")!, document.getElementById("code-area")!]
+        .map((element) => [element.scrollTop, element.scrollLeft]),
+    );
+    expect(frameOffsets.flat().every((offset) => offset === 0), JSON.stringify(frameOffsets)).toBe(true);
+    expect(await bars()).toEqual(before);
+    expect(await page.locator(`[data-editor-for]`).evaluate((area) => area.scrollTop)).toBeGreaterThan(0);
+    // The caret stays in sight, inside the window.
+    const caret = await page.locator(`[data-view-for="${LONG}"] .cm-cursor-primary`).boundingBox();
+    expect(caret!.y + caret!.height).toBeLessThanOrEqual(page.viewportSize()!.height);
     await varnu.close();
   });
 });

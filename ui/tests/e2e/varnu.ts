@@ -69,7 +69,9 @@ export class VarnuPage {
   static async open(browser: Browser, config: StubConfig = {}, options: OpenOptions = {}): Promise<VarnuPage> {
     const page = await browser.context.newPage();
     if (options.pausedClockAt !== undefined) {
-      await page.clock.install({ time: options.pausedClockAt });
+      // The installed clock runs until paused, and a pause can only go forward: installed a
+      // minute early (no page, so no timer, exists yet), the pause never lands in its past.
+      await page.clock.install({ time: options.pausedClockAt - 60_000 });
       await page.clock.pauseAt(options.pausedClockAt);
     }
     await page.addInitScript({ content: `window.__stubConfig = ${JSON.stringify(config)};` });

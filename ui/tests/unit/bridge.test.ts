@@ -62,7 +62,36 @@ describe("log redaction", () => {
     ['Login: {"username":"a@b.c","password":"hunter2"}', 'Login: {"username":"a@b.c","password":"***"}'],
     ["Entered repository URL: https://github.com/a/b", "Entered repository URL: https://github.com/a/b"],
     ["User: {\"email\":\"a@b.c\"}", "User: {\"email\":\"a@b.c\"}"],
+    ["ssh://git@h.test/a and git+ssh://u:p@h.test/b", "ssh://***@h.test/a and git+ssh://***@h.test/b"],
+    ["HTTPS://u@h.test x://y://z@h.test", "HTTPS://***@h.test x://y://***@h.test"],
+    ["no scheme letter: 1.2://u@h.test, ://u@h.test", "no scheme letter: 1.2://u@h.test, ://u@h.test"],
+    ["stops at a path: https://h.test/a@b and https://a b@c", "stops at a path: https://h.test/a@b and https://a b@c"],
   ])("%s", (message, logged) => {
     expect(redactLogMessage(message)).toBe(logged);
+  });
+
+  // The page logs the Clone dialog's URL field on every change, so a pasted text of any length
+  // goes through here. A pattern that retries from every letter of a long scheme-like run needs
+  // seconds for these texts and overruns the test's time limit; a linear walk is done at once.
+  const run = "a.".repeat(50_000);
+  test.each([
+    ["a long run and a '?'", run + "?", run + "?"],
+    ["the same run behind a scheme", "https://" + run + "?", "https://" + run + "?"],
+    ["the same run as user-info", "https://" + run + "@h.test/a", "https://***@h.test/a"],
+    ["a run four times longer", run.repeat(4) + "?", run.repeat(4) + "?"],
+  ])("%s is handled at once", (_name, message, logged) => {
+    expect(redactLogMessage(message)).toBe(logged);
+  });
+
+  test("masks user-info as one pattern over the whole text would, on many short random texts", () => {
+    const pattern = /([a-z][a-z0-9+.-]*:\/\/)[^\s/?#@]*@/gi;
+    const alphabet = "a1.+:/@?# Z";
+    let seed = 2024;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2 ** 31);
+    for (let round = 0; round < 20_000; round++) {
+      let text = "";
+      for (let i = next() % 16; i > 0; i--) text += next() % 6 === 0 ? "://" : alphabet[next() % alphabet.length];
+      expect(redactLogMessage(text), text).toBe(text.replace(pattern, "$1***@"));
+    }
   });
 });

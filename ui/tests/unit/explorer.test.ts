@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { describe, expect, test } from "vitest";
 import { DEFAULT_FILE_IMAGE, fileTypeImage } from "../../src/explorer/fileTypes";
 import { normalisePath, parseListing, registerListing, sortEntries } from "../../src/explorer/listing";
@@ -77,23 +78,44 @@ describe("new file names", () => {
 });
 
 describe("file-type pictures", () => {
+  // The picture a name must show, read from the asset itself: a swapped mapping fails here.
+  const picture = (type: string) =>
+    "data:image/png;base64," + readFileSync(new URL(`../../src/assets/file-types/${type}.png`, import.meta.url)).toString("base64");
+
   test.each([
     ["App.tsx", "react"],
+    ["view.jsx", "react"],
+    ["index.ts", "typescript"],
+    ["main.js", "javascript"],
+    ["vite.config.mjs", "javascript"],
+    ["package.json", "json"],
+    ["site.css", "css"],
+    ["index.html", "html"],
+    ["README.md", "markdown"],
+    ["logo.SVG", "image"],
+    ["photo.jpeg", "image"],
     ["Dockerfile", "docker"],
     ["docker-compose.yml", "docker"],
     [".dockerignore", "docker"],
     ["compose.yml", "yaml"],
+    ["ci.yaml", "yaml"],
     ["main.RS", "rust"],
+    ["Package.swift", "swift"],
+    ["index.leaf", "leaf"],
+    ["page.astro", "astro"],
     ["Gemfile.lock", "lock"],
+    ["config.ru", "ruby"],
+    ["app.rb", "ruby"],
     [".gitignore", "git"],
-  ])("%s shows a type picture", (name) => {
-    expect(fileTypeImage(name)).toMatch(/^data:image\/png;base64,/);
+    [".gitkeep", "git"],
+  ])("%s shows the %s picture", (name, type) => {
+    expect(fileTypeImage(name)).toBe(picture(type));
   });
 
   test("names without a known type show the default image", () => {
     expect(fileTypeImage("Makefile")).toBe(DEFAULT_FILE_IMAGE);
     expect(fileTypeImage("notes.txt")).toBe(DEFAULT_FILE_IMAGE);
+    expect(fileTypeImage("archive.")).toBe(DEFAULT_FILE_IMAGE);
     expect(DEFAULT_FILE_IMAGE).toMatch(/binary.*\.png$/);
-    expect(fileTypeImage("a.ts")).not.toBe(fileTypeImage("a.js"));
   });
 });
