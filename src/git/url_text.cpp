@@ -68,8 +68,10 @@ std::string without_userinfo_of(std::string_view url, std::string text) {
   const std::string_view userinfo =
       url.substr(authority.start, authority.userinfo_end - authority.start);
   if (userinfo.empty()) return text;
+  // What stood before a cut and what stood after it may together spell the user-info again, so
+  // the search goes on from the earliest place such a join can start.
   for (std::size_t at = text.find(userinfo); at != std::string::npos;
-       at = text.find(userinfo, at)) {
+       at = text.find(userinfo, at < userinfo.size() ? 0 : at - userinfo.size() + 1)) {
     text.erase(at, userinfo.size());
   }
   return text;

@@ -16,7 +16,7 @@ constexpr std::string_view kTooLong = "trailing input";
 constexpr std::int64_t kMaxYear = 262143;
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) {
+constexpr std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) {
   year -= month <= 2 ? 1 : 0;
   std::int64_t era = (year >= 0 ? year : year - 399) / 400;
   auto year_of_era = static_cast<unsigned>(year - era * 400);
@@ -24,6 +24,11 @@ std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) {
   unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
   return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
 }
+
+// The first and the last second of the years the reader takes. An offset must not carry the
+// instant past them, or the program would write a date it cannot read back.
+constexpr std::int64_t kFirstSecond = days_from_civil(-kMaxYear, 1, 1) * 86400;
+constexpr std::int64_t kLastSecond = days_from_civil(kMaxYear + 1, 1, 1) * 86400 - 1;
 
 struct Civil {
   std::int64_t year;
@@ -210,6 +215,9 @@ std::expected<DateTime, std::string> to_instant(const Fields& fields, std::int64
   std::int64_t days = days_from_civil(fields.year, month, static_cast<unsigned>(fields.day));
   std::int64_t seconds =
       days * 86400 + fields.hour * 3600 + fields.minute * 60 + fields.second - offset;
+  if (seconds < kFirstSecond || seconds > kLastSecond) {
+    return std::unexpected(std::string(kOutOfRange));
+  }
   return DateTime{seconds, fields.nanoseconds};
 }
 

@@ -2,8 +2,12 @@
 // It keeps repeated keys and the exact kind of every number, checks that strings are valid UTF-8,
 // and records where every value starts and ends so that the record readers can name the place.
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
 
 #include "zentrova/model/json_reader.hpp"
@@ -15,6 +19,16 @@ constexpr int kMaxDepth = 128;
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The nearest double to a number literal that std::from_chars calls out of range: infinite when
+// the number is too large, and a subnormal number or zero when it is too small, which from_chars
+// refuses too although JSON may hold it. The literal is JSON's, so it is read in the C locale
+// whatever locale the program runs in.
+double nearest_double(std::string_view literal) {
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+  const std::string text(literal);
+  return ::strtod_l(text.c_str(), nullptr, c_locale);
 }
 
 class Parser {
@@ -158,6 +172,10 @@ class Parser {
     // Integers beyond 64 bits are read as floating point numbers, as every other number is.
     double number = 0;
     auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), number);
+    if (error == std::errc::result_out_of_range) {
+      number = nearest_double(literal);
+      error = std::errc();
+    }
     if (error != std::errc() || end != literal.data() + literal.size() || !std::isfinite(number)) {
       return std::unexpected(error_here("number out of range"));
     }

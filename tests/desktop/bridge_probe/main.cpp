@@ -1,6 +1,7 @@
 // The real application with a few commands more, for desktop tests of the bridge: answers that
 // come later from the worker pool, a handler that throws, a task that throws, an event emitted
-// from a worker thread. Every other name goes to the real dispatcher.
+// from a worker thread, and the token writer a sign-in calls, without the platform. Every other
+// name goes to the real dispatcher.
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "src/lib/plugin_list.hpp"
 #include "src/manifest/context.hpp"
 #include "src/setup/setup_hook.hpp"
+#include "src/store/token.hpp"
 #include "varnu/shell/app.hpp"
 
 namespace {
@@ -41,6 +43,10 @@ bool probe_commands(AppHandle& app, Invocation& invocation) {
       app.emit(event, payload);
       reply->resolve(nullptr);
     });
+  } else if (name == "probe_store_token") {
+    // The account's own token writer, as a sign-in calls it once the platform answered.
+    varnu::store::store_token(app, invocation.args.value("token", std::string()));
+    reply->resolve(nullptr);
   } else {
     invocation.reply = std::move(*reply);
     return varnu::dispatch_command(app, invocation);

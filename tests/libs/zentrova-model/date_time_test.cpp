@@ -66,6 +66,30 @@ TEST(DateTime, DeploymentPatternNeedsTAndAnOffsetWithOptionalMinutes) {
       });
 }
 
+// An offset can carry a date at the edge of the years past them; the program writes instants in
+// UTC, so such an instant could never be read back.
+TEST(DateTime, OffsetsDoNotCarryAnInstantPastTheYearsThatRead) {
+  const DateTime last = make_date_time(262143, 12, 31, 23, 59, 59, 999999999);
+  const DateTime first = make_date_time(-262143, 1, 1);
+  expect_parses(
+      parse_rfc3339,
+      {
+          {"+262143-12-31T23:59:59.999999999Z", last},
+          {"+262143-12-31T23:59:59.999999999-00:01", std::unexpected("input is out of range")},
+          {"+262143-12-31T23:59:59+01:00", make_date_time(262143, 12, 31, 22, 59, 59)},
+          {"-262143-01-01T00:00:00Z", first},
+          {"-262143-01-01T00:00:00+00:01", std::unexpected("input is out of range")},
+      });
+  expect_parses(
+      parse_offset_date_time,
+      {
+          {"+262143-12-31T23:59:59.999999999-03", std::unexpected("input is out of range")},
+          {"-262143-01-01T00:00:00+03", std::unexpected("input is out of range")},
+      });
+  EXPECT_EQ(parse_rfc3339(format_rfc3339(last)), last);
+  EXPECT_EQ(parse_rfc3339(format_rfc3339(first)), first);
+}
+
 TEST(DateTime, WritesUtcWithTheFewestFractionDigits) {
   struct Case {
     DateTime instant;

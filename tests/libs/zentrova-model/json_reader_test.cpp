@@ -1,5 +1,7 @@
 #include "zentrova/model/json_reader.hpp"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -45,6 +47,29 @@ TEST(JsonParse, KeepsRepeatedKeysNumberKindsAndPlaces) {
   EXPECT_FALSE(parsed->trailing.has_value());
 }
 
+// Numbers too small for a normal double are read as the nearest subnormal number or zero, as
+// any JSON reader does; only numbers too large for a double are refused.
+TEST(JsonParse, ReadsTinyNumbersAsTheNearestDouble) {
+  struct Case {
+    std::string_view text;
+    double number;
+  };
+  const Case cases[] = {
+      {"5e-324", 4.9406564584124654e-324},
+      {"2.2250738585072009e-308", 2.2250738585072009e-308},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"0.0004e-320", 4.9406564584124654e-324},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse(c.text);
+    ASSERT_TRUE(parsed.has_value()) << c.text << ": " << parsed.error().display();
+    EXPECT_EQ(parsed->value.kind, Value::Kind::Float) << c.text;
+    EXPECT_EQ(parsed->value.number, c.number) << c.text;
+    EXPECT_EQ(std::signbit(parsed->value.number), std::signbit(c.number)) << c.text;
+  }
+}
+
 TEST(JsonParse, SyntaxFaultsNameTheirPlace) {
   struct Case {
     std::string_view text;
@@ -61,6 +86,7 @@ TEST(JsonParse, SyntaxFaultsNameTheirPlace) {
       {"01", "invalid number at line 1 column 2"},
       {"1.", "EOF while parsing a value at line 1 column 2"},
       {"1e999", "number out of range at line 1 column 5"},
+      {"-1.8e308", "number out of range at line 1 column 8"},
       {"nul", "EOF while parsing a value at line 1 column 3"},
       {"\"a\nb\"",
        "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},

@@ -83,6 +83,14 @@ TEST(UrlWithoutUserinfo, DropsCredentialsOnly) {
   }
 }
 
+// A text can hold the user-info so that cutting one copy out joins its two sides into another.
+TEST(UrlWithoutUserinfo, LeavesNoCopyWhereACutJoinsTheText) {
+  EXPECT_EQ(without_userinfo_of("https://tok@host/r.git", "remote: totok@k@host/r.git"),
+            "remote: host/r.git");
+  EXPECT_EQ(without_userinfo_of("https://u:pw@host/r.git", "u:u:pw@pw@host u:pw@"), "host ");
+  EXPECT_EQ(without_userinfo_of("https://aa@host", "aaaa@@a@"), "a@");
+}
+
 // A bare repository on main with one commit: a package.json, a nested file and a link.
 class CloneTest : public ::testing::Test, public test::WorkspaceTest {
  protected:

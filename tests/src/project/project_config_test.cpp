@@ -3,6 +3,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <variant>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,42 @@ TEST(ProjectLinkFile, TextsAndWhatTheyReadAs) {
     EXPECT_NE(read.error().message.find(failure.message), std::string::npos)
         << read.error().message;
     EXPECT_EQ(read.error().key, failure.key);
+  }
+}
+
+// toml++ 3.3.0, as Debian ships it, asks its white-space table about the first character after
+// a line-ending backslash in a multi-line text, and for many characters past U+00A0 (U+00A1 to
+// U+0499, U+2C5E to U+3057, U+FEF4 to U+FEFE) its source reaches a point it declares
+// unreachable. The shipped build answers "not white space"; the reader must keep every such
+// character a description may hold.
+TEST(ProjectLinkFile, KeepsEveryCharacterAfterALineEndingBackslash) {
+  // What toml++ itself counts as white space beyond the tab and the blank; it trims these.
+  const auto toml_white_space = [](char32_t c) {
+    return c == 0xA0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x2060 || c == 0x3000 || c == 0xFEFF;
+  };
+  const auto utf8 = [](char32_t c) {
+    std::string bytes;
+    if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+    return bytes;
+  };
+  const std::pair<char32_t, char32_t> ranges[] = {
+      {0xA0, 0x7FF}, {0x2C00, 0x30FF}, {0xFE00, 0xFFFD}};
+  for (const auto& [first, last] : ranges) {
+    for (char32_t c = first; c <= last; ++c) {
+      if (toml_white_space(c)) continue;
+      const std::string text = "name = \"linked\"\ndescription = \"\"\"a \\\n" + utf8(c) +
+                               "\"\"\"\n[project]\n" + kProjectKeys;
+      const auto read = parse_config(text);
+      ASSERT_TRUE(read.has_value()) << text << "\n" << read.error().debug();
+      ASSERT_EQ(read->description, "a " + utf8(c)) << text;
+    }
   }
 }
 

@@ -90,6 +90,17 @@ void DesktopApp::terminate() {
   wait_until_ended(programs);
 }
 
+void DesktopApp::kill(const std::function<void()>& moment) {
+  std::vector<pid_t> programs;
+  for (pid_t program : child_processes(server_->pid())) {
+    if (!has_ended(program)) programs.push_back(program);
+  }
+  ASSERT_FALSE(programs.empty()) << "no program to kill";
+  if (moment) moment();
+  for (pid_t program : programs) ::kill(program, SIGKILL);
+  wait_until_ended(programs);
+}
+
 void DesktopApp::wait_until_ended(const std::vector<pid_t>& programs) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!std::ranges::all_of(programs, has_ended)) {

@@ -46,6 +46,10 @@ class DesktopApp {
   // Asks the program to end as the system does when it shuts down (SIGTERM) and waits until it
   // has ended, as quit() does.
   void terminate();
+  // Ends the program with SIGKILL, as a crash or a power cut would, with no exit work, and waits
+  // until it is gone. `moment`, when given, returns when the kill is due; the program is found
+  // before it runs, so that the signal follows at once.
+  void kill(const std::function<void()>& moment = {});
   // Starts the program again in the same home, as the user does after quitting, and waits for
   // its page as the constructor does.
   void start();
