@@ -348,6 +348,65 @@ TEST_F(CloneTest, LocalClonesCopyTheObjectStoreAndKeepEveryBranchAndTag) {
   EXPECT_GT(files, 0u);
 }
 
+// A local source that lacks part of its history in its own store (shallow, partial, or borrowing
+// through alternates) is not copied: the clone either ends with every object of its history in
+// its own store, or fails as a fetch of the missing objects does; it never reports a clone that
+// misses objects or depends on a store that is not its own.
+TEST_F(CloneTest, LocalSourcesMissingObjectsOfTheirOwnGiveAWholeCloneOrNone) {
+  const fs::path node = fixtures / "node.git";
+  const fs::path work = fixtures / "history.work";
+  fs::create_directories(work);
+  run_git({"clone", "-q", node.string(), "."}, work);
+  for (const char* step : {"one", "two", "three"}) {
+    std::ofstream(work / step) << step << "\n";
+    run_git({"add", "-A"}, work);
+    run_git({"commit", "-q", "-m", step}, work);
+    fs::remove(work / step);
+  }
+  run_git({"add", "-A"}, work);
+  run_git({"commit", "-q", "-m", "tidy"}, work);
+  run_git({"push", "-q", "origin", "main"}, work);
+  run_git({"config", "uploadpack.allowFilter", "true"}, node);
+
+  const std::string node_url = "file://" + node.string();
+  struct Case {
+    std::string name;
+    std::vector<std::string> make;  // git arguments that make the source from `node`
+    bool clones;
+  };
+  const Case cases[] = {
+      {"borrower.git", {"clone", "-q", "--bare", "--shared", node.string()}, true},
+      {"shallow.git", {"clone", "-q", "--bare", "--depth", "1", node_url}, false},
+      {"partial", {"clone", "-q", "--filter=blob:none", node_url}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path source = fixtures / c.name;
+    std::vector<std::string> make = c.make;
+    make.push_back(source.string());
+    run_git(make, fixtures);
+    if (c.name == "borrower.git") {
+      // Its own commit on top of the borrowed history.
+      const fs::path top = fixtures / "borrower.work";
+      run_git({"clone", "-q", source.string(), top.string()}, fixtures);
+      std::ofstream(top / "own.txt") << "own\n";
+      run_git({"add", "own.txt"}, top);
+      run_git({"commit", "-q", "-m", "own"}, top);
+      run_git({"push", "-q", "origin", "main"}, top);
+    }
+
+    const fs::path dest = fixtures / (c.name + ".clone");
+    const bool cloned = clone_repository("file://" + source.string(), dest).has_value();
+    EXPECT_EQ(cloned, c.clones);
+    if (!cloned) continue;
+    EXPECT_FALSE(fs::exists(dest / ".git" / "objects" / "info" / "alternates"));
+    const fs::path away = fixtures / "away.git";
+    fs::rename(node, away);
+    EXPECT_EQ(test::exit_code_of({"git", "fsck", "--full", "--no-dangling"}, dest), 0);
+    fs::rename(away, node);
+  }
+}
+
 // git daemon on loopback: the clone goes through a real network transport.
 class GitDaemon {
  public:

@@ -54,11 +54,15 @@ pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem:
   return started == 0 ? pid : -1;
 }
 
-void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+int exit_code_of(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
   const pid_t pid = spawn_program(args, cwd);
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  if (exit_code_of(args, cwd) != 0) {
     ADD_FAILURE() << "command failed: " << args[0] << " " << (args.size() > 1 ? args[1] : "");
     throw std::runtime_error("fixture command failed");
   }
