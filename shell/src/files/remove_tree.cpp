@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,25 +27,6 @@ std::optional<FolderId> id_of(int folder) {
   struct stat st {};
   if (::fstat(folder, &st) != 0) return std::nullopt;
   return FolderId{st.st_dev, st.st_ino};
-}
-
-// The names in the open folder `folder`, "." and ".." left out.
-std::expected<std::vector<std::string>, int> names_in(int folder) {
-  Descriptor fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd) return std::unexpected(errno);
-  DIR* dir = ::fdopendir(fd.get());
-  if (dir == nullptr) return std::unexpected(errno);
-  fd.release();  // the enumeration owns it now
-  std::vector<std::string> names;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  const int error = errno;
-  ::closedir(dir);
-  if (error != 0) return std::unexpected(error);
-  return names;
 }
 
 // Removes everything below the open folder `top`, deepest first, and answers the first error

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "varnu/shell/descriptor.hpp"
 
@@ -57,6 +58,10 @@ struct Place {
 // `open_beneath`, and its name. An empty `relative`, or one that ends in "/", ".", or "..", names
 // no entry (EINVAL).
 std::expected<Place, int> place_beneath(int root, std::string_view relative);
+
+// The names in the open folder `folder`, "." and ".." left out, in the order the system gives
+// them, or the system's error.
+std::expected<std::vector<std::string>, int> names_in(int folder);
 
 // Removes the entry `name` of the open folder `folder`: a folder with everything in it, anything
 // else (a file, a link) itself. No link is ever followed, so nothing a link points to is touched.
