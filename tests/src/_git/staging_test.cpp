@@ -1,10 +1,7 @@
 // What a killed clone leaves in its staging folder goes at the next clone, however deep it is, and
 // nothing a link in it points to goes with it.
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -12,6 +9,7 @@
 
 #include "src/_git/replace_folder.hpp"
 #include "varnu/test/child_process.hpp"
+#include "varnu/test/folder_chain.hpp"
 #include "varnu/test/temp_dir.hpp"
 #include "workspace_fixture.hpp"
 
@@ -19,21 +17,6 @@ namespace varnu::platform_git {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A chain of `depth` folders "d" below `top`, each with a file, made level by level.
-void make_chain(const fs::path& top, int depth) {
-  int level = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(level, 0);
-  for (int step = 0; step < depth; ++step) {
-    ASSERT_EQ(::mkdirat(level, "d", 0755), 0);
-    ::close(::openat(level, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    const int next = ::openat(level, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(level);
-    level = next;
-    ASSERT_GE(level, 0);
-  }
-  ::close(level);
-}
 
 TEST(Staging, WhatAKilledCloneLeftGoesWhateverItsDepthAndNothingItLinksTo) {
   constexpr rlim_t kDescriptors = 128;
@@ -48,13 +31,10 @@ TEST(Staging, WhatAKilledCloneLeftGoesWhateverItsDepthAndNothingItLinksTo) {
   std::ofstream(outside / "keep.txt") << "keep\n";
   std::ofstream(destination / "mine.txt") << "mine\n";
   fs::create_directory_symlink(outside, staging.staged / "src" / "out-link");
-  make_chain(staging.staged, 4 * kDescriptors);
+  test::make_folder_chain(staging.staged, 4 * kDescriptors);
 
   const auto end = test::run_in_child([&] {
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = kDescriptors;
-    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("cannot lower the limit");
+    if (!test::limit_descriptors(kDescriptors)) return std::string("cannot lower the limit");
     const auto cleared = clear_interrupted_clone(staging, destination);
     return cleared ? std::string("cleared") : cleared.error();
   });

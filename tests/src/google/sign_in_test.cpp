@@ -21,6 +21,7 @@
 #include "src/manifest/settings.hpp"
 #include "varnu/test/environment.hpp"
 #include "varnu/test/fake_app.hpp"
+#include "varnu/test/loopback_port.hpp"
 #include "zentrova/network/http.hpp"
 #include "zentrova/network/url.hpp"
 #include "zentrova/test/google_session.hpp"
@@ -34,22 +35,13 @@ namespace network = zentrova::network;
 
 const Json kUnauthorized = {{"error_code", 100}, {"message", "Unauthorized access."}};
 
-// The loopback address of `port`.
-sockaddr_in loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
 // Another program listening on a loopback port.
 class HeldPort {
  public:
   explicit HeldPort(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     const int on = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const sockaddr_in address = loopback(port);
+    const sockaddr_in address = test::loopback_address(port);
     if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd_, 1) != 0) {
       ::close(fd_);
@@ -82,7 +74,7 @@ Visit visit(const std::string& url, network::Method method = network::Method::Ge
 
 // Connects the socket `fd` to the loopback port; throws when the connection is refused.
 void connect_to(int fd, std::uint16_t port) {
-  const sockaddr_in address = loopback(port);
+  const sockaddr_in address = test::loopback_address(port);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     throw std::runtime_error("cannot connect to port " + std::to_string(port));
   }
