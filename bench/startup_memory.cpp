@@ -188,11 +188,11 @@ int main(int argc, char** argv) {
   const double bare_mib = median(memory[bare.name]);
   std::printf(
       "Start-up to page loaded (median of %d): Varnu %.0f ms, bare window %.0f ms, "
-      "ratio %.2fx (goal <= 1.2x)\n",
+      "ratio %.2fx (goal <= 1.05x)\n",
       runs, varnu_ms, bare_ms, varnu_ms / bare_ms);
   std::printf(
       "Idle memory, PSS over all processes (median of %d): Varnu %.1f MiB, bare window "
-      "%.1f MiB, ratio %.2fx (goal <= 1.2x)\n",
+      "%.1f MiB, ratio %.2fx (goal <= 1.0x)\n",
       runs, varnu_mib, bare_mib, varnu_mib / bare_mib);
   return 0;
 }

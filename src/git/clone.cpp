@@ -10,6 +10,7 @@
 #include <git2.h>
 
 #include "src/git/engine.hpp"
+#include "src/git/local_objects.hpp"
 #include "src/git/url_text.hpp"
 #include "src/git/utils.hpp"
 #include "varnu/log/log.hpp"
@@ -213,6 +214,7 @@ std::expected<ClonedRepository, std::string> clone_repository(std::string_view u
     return std::unexpected(std::move(text));
   }
   git_repository* repository = prepared->repository.get();
+  copy_local_objects(url, repository);
   auto fetched = fetch(repository, prepared->remote.get());
   if (!fetched) {
     return std::unexpected("Failed to fetch and checkout: " +

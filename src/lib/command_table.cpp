@@ -28,25 +28,25 @@ const std::vector<CommandSpec>& table() {
   // clang-format off
   static const std::vector<CommandSpec> commands = {
       // Workspace and editor.
-      {"open_folder", Mode::Sync, {text_arg("folderPath")},
+      {"open_folder", Mode::Ordered, {text_arg("folderPath")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(editor::open_folder(a.text("folderPath")));
        }},
-      {"get_file_content", Mode::Sync, {text_arg("filePath")},
+      {"get_file_content", Mode::Ordered, {text_arg("filePath")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer_file_content(editor::get_file_content(a.text("filePath")));
        }},
-      {"write_file", Mode::Sync, {text_arg("filePath"), text_arg("content")},
+      {"write_file", Mode::Ordered, {text_arg("filePath"), text_arg("content")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(editor::write_file(a.text("filePath"), a.text("content")));
        }},
-      {"create_project", Mode::Sync, {},
+      {"create_project", Mode::Ordered, {},
        [](shell::AppHandle&, const CommandArgs&) { return answer(editor::create_project()); }},
-      {"remove_folder", Mode::Sync, {text_arg("folderPath")},
+      {"remove_folder", Mode::Ordered, {text_arg("folderPath")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(editor::remove_folder(a.text("folderPath")));
        }},
-      {"remove_file", Mode::Sync, {text_arg("filePath")},
+      {"remove_file", Mode::Ordered, {text_arg("filePath")},
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(editor::remove_file(a.text("filePath")));
        }},

@@ -22,7 +22,10 @@
 // work may wait on a peer for long (a clone, a push, a deployment) is Blocking: its handler does
 // that work in place and its answer goes to the page from the blocking thread. It never waits on
 // a worker for blocking work, so however many such commands hang, the workers keep serving the
-// other commands and the stores' saves.
+// other commands and the stores' saves. Ordered commands (the editor's work on the workspace's
+// files) run one at a time on the runtime's ordered lane, in the order the page sent them: the
+// editor saves the whole file on every change, and a save of a large file must neither stall the
+// window nor pass the one before it.
 
 #include <concepts>
 #include <expected>
@@ -42,8 +45,8 @@ namespace varnu {
 using Answer = std::expected<shell::Json, shell::Json>;
 using CommandHandler = Answer (*)(shell::AppHandle& app, const CommandArgs& args);
 
-// Sync and Async are how the page sees a command; Blocking is an asynchronous command too.
-enum class Mode { Sync, Async, Blocking };
+// Sync and Async are how the page sees a command; Blocking and Ordered are asynchronous too.
+enum class Mode { Sync, Async, Blocking, Ordered };
 
 struct CommandSpec {
   std::string_view name;

@@ -44,10 +44,15 @@ bool dispatch_command(shell::AppHandle& app, shell::Invocation& invocation) {
   // The task owns the invocation; the dispatcher neither keeps nor waits for it.
   auto owned = std::make_shared<shell::Invocation>(std::move(invocation));
   auto task = [&app, spec, owned] { run_command(app, *spec, *owned); };
-  if (spec->mode == Mode::Blocking) {
-    app.runtime().spawn_blocking(std::move(task));
-  } else {
-    app.runtime().spawn(std::move(task));
+  switch (spec->mode) {
+    case Mode::Blocking:
+      app.runtime().spawn_blocking(std::move(task));
+      break;
+    case Mode::Ordered:
+      app.runtime().spawn_in_order(std::move(task));
+      break;
+    default:
+      app.runtime().spawn(std::move(task));
   }
   return true;
 }

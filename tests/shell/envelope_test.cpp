@@ -1,5 +1,7 @@
 #include "bridge/envelope.hpp"
 
+#include "bridge/quick_json.hpp"
+
 #include <gtest/gtest.h>
 
 namespace varnu::shell::bridge {
@@ -23,6 +25,37 @@ TEST(Envelope, ReadsTheCommandAndItsArguments) {
     ASSERT_TRUE(call.has_value()) << c.text;
     EXPECT_EQ(call->command, c.command);
     EXPECT_EQ(call->args, c.args);
+  }
+}
+
+// The quick reader builds exactly what the general parser builds, or leaves the text to it.
+TEST(Envelope, QuickReaderAgreesWithTheGeneralParser) {
+  struct Case {
+    std::string text;
+    bool quick;  // read by the quick reader itself
+  };
+  const Case cases[] = {
+      {R"({"cmd":"write_file","args":{"filePath":"/a","content":"x\"y\\z\n\t\u00e9\ud83d\ude00"}})",
+       true},
+      {R"({"b":1,"a":[true,false,null,-7,1.5,2e3,18446744073709551615,-9223372036854775808]})",
+       true},
+      {R"({"a":1,"b":2,"a":3})", true},
+      {"{\"a\":\"\xc3\xa9\"}", true},
+      {R"({"a":"\u0000"})", true},
+      {R"({"a":100000000000000000000})", false},
+      {R"({"a":"\ud800"})", false},
+      {"{\"a\":\"\xff\"}", false},
+      {R"({"a":1} x)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto quick = read_json_quickly(c.text, kMaxMessageDepth);
+    EXPECT_EQ(quick.has_value(), c.quick);
+    const Json general = Json::parse(c.text, nullptr, /*allow_exceptions=*/false);
+    if (quick) {
+      EXPECT_EQ(quick->dump(), general.dump());
+    }
   }
 }
 

@@ -44,6 +44,8 @@ void Application::page_loaded(std::string_view webview_label) {
 
 void Application::finish() {
   plugins_.exit_all(*this);
+  // What the page saved before the window closed reaches the disk before the process ends.
+  runtime_.finish_in_order();
 }
 
 Desktop& Application::desktop() {

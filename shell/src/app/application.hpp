@@ -36,7 +36,8 @@ class Application final : public AppHandle {
   void handle_call(Invocation& invocation) { router_.route(*this, invocation); }
   // Main thread: a new document was committed in the web view.
   void page_loaded(std::string_view webview_label);
-  // Main thread, after the event loop: the plugins' exit work, then the runtime's queued tasks.
+  // Main thread, after the event loop: the plugins' exit work, then the ordered lane's queued
+  // tasks (file writes); long tasks still running elsewhere are not waited for.
   void finish();
 
   int pending_tasks() const { return runtime_.pending(); }

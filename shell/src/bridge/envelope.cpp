@@ -1,5 +1,7 @@
 #include "bridge/envelope.hpp"
 
+#include "bridge/quick_json.hpp"
+
 namespace varnu::shell::bridge {
 
 namespace {
@@ -8,9 +10,8 @@ bool opens_container(Json::parse_event_t event) {
   return event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
 }
 
-}  // namespace
-
-std::expected<Call, std::string> parse_call(std::string_view text) {
+// The general parser, with the depth limit; nullopt when the message nests too deep.
+std::optional<Json> read_json_checked(std::string_view text) {
   // The parser keeps its own nesting on the heap; from the first container past the limit on,
   // every value is discarded as it is read, so nothing deep is ever built.
   bool too_deep = false;
@@ -21,10 +22,20 @@ std::expected<Call, std::string> parse_call(std::string_view text) {
     return !too_deep;
   };
   Json message = Json::parse(text, limit, /*allow_exceptions=*/false);
-  if (too_deep) {
+  if (too_deep) return std::nullopt;
+  return message;
+}
+
+}  // namespace
+
+std::expected<Call, std::string> parse_call(std::string_view text) {
+  std::optional<Json> read = read_json_quickly(text, kMaxMessageDepth);
+  if (!read) read = read_json_checked(text);
+  if (!read) {
     return std::unexpected("the bridge message is nested deeper than " +
                            std::to_string(kMaxMessageDepth) + " levels");
   }
+  Json& message = *read;
   if (!message.is_object()) return std::unexpected("the bridge message is not a JSON object");
   const auto cmd = message.find("cmd");
   if (cmd == message.end() || !cmd->is_string()) {

@@ -43,6 +43,11 @@ void PoolRuntime::spawn_blocking(std::function<void()> task) {
   post(blocking_, blocking_threads_, std::move(task));
 }
 
+void PoolRuntime::spawn_in_order(std::function<void()> task) {
+  // A pool of one thread runs its queue first in, first out.
+  post(ordered_, 1, std::move(task));
+}
+
 void PoolRuntime::post(std::unique_ptr<boost::asio::thread_pool>& pool, std::size_t threads,
                        std::function<void()> task) {
   boost::asio::thread_pool* target = nullptr;
@@ -67,16 +72,28 @@ void PoolRuntime::post(std::unique_ptr<boost::asio::thread_pool>& pool, std::siz
   });
 }
 
+void PoolRuntime::finish_in_order() {
+  std::unique_ptr<boost::asio::thread_pool> ordered;
+  {
+    std::lock_guard lock(mutex_);
+    ordered = std::move(ordered_);
+  }
+  if (ordered) ordered->join();
+}
+
 void PoolRuntime::join() {
   std::unique_ptr<boost::asio::thread_pool> workers;
   std::unique_ptr<boost::asio::thread_pool> blocking;
+  std::unique_ptr<boost::asio::thread_pool> ordered;
   {
     std::lock_guard lock(mutex_);
     workers = std::move(workers_);
     blocking = std::move(blocking_);
+    ordered = std::move(ordered_);
   }
   if (workers) workers->join();
   if (blocking) blocking->join();
+  if (ordered) ordered->join();
 }
 
 }  // namespace varnu::shell

@@ -1,7 +1,7 @@
 #pragma once
-// The asynchronous runtime behind AppHandle::runtime(): a worker pool for command tasks and a
-// blocking pool for long work. Both start on first use, so an idle application owns no extra
-// threads.
+// The asynchronous runtime behind AppHandle::runtime(): a worker pool for command tasks, a
+// blocking pool for long work and a one-thread ordered lane. Each starts on first use, so an idle
+// application owns no extra threads.
 
 #include <atomic>
 #include <cstddef>
@@ -27,11 +27,15 @@ class PoolRuntime final : public Runtime {
 
   void spawn(std::function<void()> task) override;
   void spawn_blocking(std::function<void()> task) override;
+  void spawn_in_order(std::function<void()> task) override;
 
-  // Tasks queued or running on either pool.
+  // Tasks queued or running on any pool.
   int pending() const { return pending_.load(); }
 
-  // Waits for every queued task and stops both pools.
+  // Waits for the ordered lane's queued tasks (the page's last file writes) and stops it.
+  void finish_in_order();
+
+  // Waits for every queued task and stops the pools.
   void join();
 
  private:
@@ -43,6 +47,7 @@ class PoolRuntime final : public Runtime {
   std::mutex mutex_;
   std::unique_ptr<boost::asio::thread_pool> workers_;
   std::unique_ptr<boost::asio::thread_pool> blocking_;
+  std::unique_ptr<boost::asio::thread_pool> ordered_;
   std::atomic<int> pending_{0};
 };
 

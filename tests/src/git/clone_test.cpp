@@ -98,6 +98,14 @@ class CloneTest : public ::testing::Test, public test::WorkspaceTest {
     EXPECT_EQ(head_of(folder), "refs/heads/main");
   }
 
+  // The git command line in `work`, committing as the fixture's author.
+  static void run_git(const std::vector<std::string>& args, const fs::path& work) {
+    std::vector<std::string> line = {"git", "-c", "user.name=Fixture", "-c",
+                                     "user.email=fixture@example.invalid"};
+    line.insert(line.end(), args.begin(), args.end());
+    test::run_program(line, work);
+  }
+
   fs::path fixtures;
   std::string url;
 };
@@ -246,12 +254,7 @@ TEST_F(CloneTest, EveryTagArrivesOverSmartHttp) {
   const fs::path served = fixtures / "served";
   test::make_bare_repository(served / "tags.git", {{"a.txt", "main\n"}});
   const fs::path work = fixtures / "tags.work";
-  const std::vector<std::string> as_fixture = {"git", "-c", "user.name=Fixture", "-c",
-                                               "user.email=fixture@example.invalid"};
-  const auto git = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), as_fixture.begin(), as_fixture.end());
-    test::run_program(args, work);
-  };
+  const auto git = [&](const std::vector<std::string>& args) { run_git(args, work); };
   fs::create_directories(work);
   git({"clone", "-q", (served / "tags.git").string(), "."});
   git({"tag", "on-main"});
@@ -284,6 +287,51 @@ TEST_F(CloneTest, EveryTagArrivesOverSmartHttp) {
   git_reference* branch = nullptr;
   EXPECT_EQ(git_reference_lookup(&branch, repository, "refs/remotes/origin/side"), GIT_ENOTFOUND);
   git_repository_free(repository);
+}
+
+// A clone from a file:// URL starts from a copy of the source's objects: it ends with the same
+// branches, tags and checkout as any clone, shares no file with the source and follows no link
+// planted in the source's store.
+TEST_F(CloneTest, LocalClonesCopyTheObjectStoreAndKeepEveryBranchAndTag) {
+  const fs::path work = fixtures / "local.work";
+  const auto git = [&](const std::vector<std::string>& args) { run_git(args, work); };
+  fs::create_directories(work);
+  git({"clone", "-q", (fixtures / "node.git").string(), "."});
+  git({"tag", "-a", "v1", "-m", "first release"});
+  git({"checkout", "-q", "-b", "side"});
+  std::ofstream(work / "b.txt") << "side\n";
+  git({"add", "b.txt"});
+  git({"commit", "-q", "-m", "side"});
+  git({"tag", "light-side"});
+  git({"push", "-q", "origin", "side", "v1", "light-side"});
+  const fs::path secret = fixtures / "secret.txt";
+  std::ofstream(secret) << "not an object\n";
+  fs::create_symlink(secret, fixtures / "node.git" / "objects" / "planted");
+
+  const fs::path dest = fixtures / "local.clone";
+  auto cloned = clone_repository(url, dest);
+  ASSERT_TRUE(cloned.has_value()) << cloned.error();
+  expect_checkout(dest);
+  git_repository* repository = cloned->get();
+  for (const char* name : {"refs/remotes/origin/main", "refs/remotes/origin/side", "refs/tags/v1",
+                           "refs/tags/light-side"}) {
+    SCOPED_TRACE(name);
+    git_oid id;
+    EXPECT_EQ(git_reference_name_to_id(&id, repository, name), 0);
+  }
+  git_object* tag = nullptr;
+  ASSERT_EQ(git_revparse_single(&tag, repository, "v1"), 0);
+  EXPECT_EQ(git_object_type(tag), GIT_OBJECT_TAG);
+  git_object_free(tag);
+
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dest / ".git" / "objects" / "planted")));
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dest / ".git" / "objects")) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    EXPECT_EQ(fs::hard_link_count(entry.path()), 1u) << entry.path();
+  }
+  EXPECT_GT(files, 0u);
 }
 
 // git daemon on loopback: the clone goes through a real network transport.

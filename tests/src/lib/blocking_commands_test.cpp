@@ -1,11 +1,14 @@
 // Commands that wait on a peer for long (clones) run on the blocking pool and answer from there,
 // so however many of them hang, the workers stay free for the other commands and for the stores'
-// scheduled saves. Real parts: the application's own runtime with few workers, the dispatcher,
+// scheduled saves. The editor's file commands leave the calling thread yet run and answer in the
+// order sent. Real parts: the application's own runtime with few workers, the dispatcher,
 // the git engine against a loopback peer that accepts and never answers, and a real store.
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,6 +92,67 @@ TEST(BlockingCommands, StalledClonesLeaveTheWorkersFree) {
     const test::Answer answer = clone->wait();
     EXPECT_FALSE(answer.ok);
     EXPECT_TRUE(answer.value.contains("GitError")) << answer.value.dump();
+  }
+}
+
+// Saves of one file, a read and a removal, sent at once as the editor sends a save per change:
+// they run off the calling thread, each sees the ones before it, and the answers come in order.
+TEST(OrderedCommands, FileCommandsRunAndAnswerInTheOrderSent) {
+  test::HermeticHome home;
+  const fs::path repository = home.data_home() / std::string(manifest::kIdentifier) / "repo";
+  fs::create_directories(repository);
+  const std::string file = (repository / "main.ts").string();
+  PooledApp app;
+
+  struct Sent {
+    std::string command;
+    Json args;
+    Json answer;
+  };
+  std::vector<Sent> sent;
+  for (int change = 1; change <= 40; ++change) {
+    sent.push_back({"write_file",
+                    {{"filePath", file},
+                     {"content", std::string(static_cast<std::size_t>(change) * 1000,
+                                             static_cast<char>('a' + change % 26))}},
+                    "OK"});
+  }
+  const std::string last_text = sent.back().args["content"];
+  sent.push_back({"get_file_content", {{"filePath", file}}, last_text});
+  sent.push_back({"remove_file", {{"filePath", file}}, "OK"});
+  sent.push_back({"get_file_content", {{"filePath", file}}, "UnsupportedFileType"});
+
+  std::mutex mutex;
+  std::vector<std::size_t> answered;
+  std::vector<Json> answers(sent.size());
+  const auto caller = std::this_thread::get_id();
+  bool answered_on_caller = false;
+  for (std::size_t index = 0; index < sent.size(); ++index) {
+    shell::Invocation invocation{sent[index].command,
+                                 sent[index].args,
+                                 "main",
+                                 "main",
+                                 true,
+                                 {},
+                                 shell::Reply([&, index](bool, Json value) {
+                                   std::lock_guard lock(mutex);
+                                   answered.push_back(index);
+                                   answers[index] = std::move(value);
+                                   answered_on_caller |= std::this_thread::get_id() == caller;
+                                 })};
+    ASSERT_TRUE(dispatch_command(app, invocation));
+  }
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  ASSERT_TRUE(holds_by(give_up, [&] {
+    std::lock_guard lock(mutex);
+    return answered.size() == sent.size();
+  }));
+
+  std::lock_guard lock(mutex);
+  EXPECT_FALSE(answered_on_caller);
+  for (std::size_t index = 0; index < sent.size(); ++index) {
+    EXPECT_EQ(answered[index], index);
+    EXPECT_EQ(answers[index], sent[index].answer) << sent[index].command << " #" << index;
   }
 }
 

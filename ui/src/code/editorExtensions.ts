@@ -8,7 +8,7 @@ import { php } from "@codemirror/lang-php";
 import { python } from "@codemirror/lang-python";
 import { rust } from "@codemirror/lang-rust";
 import { sql } from "@codemirror/lang-sql";
-import type { Extension } from "@codemirror/state";
+import type { Extension, Text } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { basicSetup } from "codemirror";
 import { editorHighlighting, editorTheme } from "./editorTheme";
@@ -22,14 +22,15 @@ export function languageSupports(): Extension[] {
   return [javascript(), markdown(), html(), css(), json(), rust(), go(), php(), python(), php(), sql()];
 }
 
-export function editorExtensions(onDocumentChanged: (text: string) => void): Extension[] {
+/** `onDocumentChanged` gets each changed document; it turns it into text when it needs to. */
+export function editorExtensions(onDocumentChanged: (doc: Text) => void): Extension[] {
   return [
     basicSetup,
     ...languageSupports(),
     editorTheme,
     editorHighlighting,
     EditorView.updateListener.of((update) => {
-      if (update.docChanged) onDocumentChanged(update.state.doc.toString());
+      if (update.docChanged) onDocumentChanged(update.state.doc);
     }),
   ];
 }

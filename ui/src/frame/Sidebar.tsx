@@ -3,16 +3,19 @@ import { IconButton, Tooltip } from "@radix-ui/themes";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
-import { DeployPanel } from "../deploy/DeployPanel";
-import { ExplorerPanel } from "../explorer/ExplorerPanel";
+import { lazyComponent } from "../common/lazyComponent";
 import { GitPanel } from "../git/GitPanel";
-import { SettingsPanel } from "../settings/SettingsPanel";
 import { useAccount } from "../state/AccountProvider";
 import { useEnvironment } from "../state/EnvironmentProvider";
 import type { FileEntry, Project, Repository } from "../state/records";
 import { ActivityBar } from "./ActivityBar";
 import { getProjectFromRepo } from "./linkedProject";
 import { FIRST_PANEL, panelTitle, type PanelId } from "./panels";
+
+// The Git panel is the first one shown; the others load when first chosen.
+const ExplorerPanel = lazyComponent(() => import("../explorer/ExplorerPanel").then((module) => module.ExplorerPanel));
+const DeployPanel = lazyComponent(() => import("../deploy/DeployPanel").then((module) => module.DeployPanel));
+const SettingsPanel = lazyComponent(() => import("../settings/SettingsPanel").then((module) => module.SettingsPanel));
 
 export interface SidebarProps {
   expanded: boolean;

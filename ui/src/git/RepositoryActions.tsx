@@ -2,10 +2,12 @@ import { Button, Flex, Spinner } from "@radix-ui/themes";
 import { useState } from "react";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
-import { CloneDialog } from "./CloneDialog";
+import { lazyComponent } from "../common/lazyComponent";
 import { gitClone, initProject } from "./commands";
-import { NewProjectDialog } from "./NewProjectDialog";
 import { isAcceptedRepositoryUrl } from "./repositoryUrl";
+
+const CloneDialog = lazyComponent(() => import("./CloneDialog").then((module) => module.CloneDialog));
+const NewProjectDialog = lazyComponent(() => import("./NewProjectDialog").then((module) => module.NewProjectDialog));
 
 /** Clone by URL and New Project; `onCreated` reloads the list after a new project. */
 export function RepositoryActions({ onCreated }: { onCreated(): void }) {
@@ -16,10 +18,14 @@ export function RepositoryActions({ onCreated }: { onCreated(): void }) {
   const [field, setField] = useState("");
   const [cloneOpen, setCloneOpen] = useState(false);
   const [newOpen, setNewOpen] = useState(false);
+  // A dialog's module loads when it first opens; it stays mounted after, so it can animate shut.
+  const [cloneUsed, setCloneUsed] = useState(false);
+  const [newUsed, setNewUsed] = useState(false);
   const [message, setMessage] = useState<string>();
 
   const openClone = () => {
     setField("");
+    setCloneUsed(true);
     setCloneOpen(true);
   };
 
@@ -47,6 +53,7 @@ export function RepositoryActions({ onCreated }: { onCreated(): void }) {
 
   const openNewProject = () => {
     setRunner(0);
+    setNewUsed(true);
     setNewOpen(true);
   };
 
@@ -85,21 +92,25 @@ export function RepositoryActions({ onCreated }: { onCreated(): void }) {
           </Button>
         </Flex>
       )}
-      <CloneDialog
-        open={cloneOpen}
-        message={message}
-        field={field}
-        onFieldChange={typeUrl}
-        onCancel={() => setCloneOpen(false)}
-        onClone={() => void clone()}
-      />
-      <NewProjectDialog
-        open={newOpen}
-        runner={runner}
-        onRunnerChange={chooseRunner}
-        onCancel={() => setNewOpen(false)}
-        onCreate={() => void create()}
-      />
+      {cloneUsed && (
+        <CloneDialog
+          open={cloneOpen}
+          message={message}
+          field={field}
+          onFieldChange={typeUrl}
+          onCancel={() => setCloneOpen(false)}
+          onClone={() => void clone()}
+        />
+      )}
+      {newUsed && (
+        <NewProjectDialog
+          open={newOpen}
+          runner={runner}
+          onRunnerChange={chooseRunner}
+          onCancel={() => setNewOpen(false)}
+          onCreate={() => void create()}
+        />
+      )}
     </>
   );
 }
