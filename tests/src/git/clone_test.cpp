@@ -1,16 +1,10 @@
 #include "src/git/clone.hpp"
 
-#include <arpa/inet.h>
 #include <git2.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -20,9 +14,9 @@
 #include "src/git/url_text.hpp"
 #include "src/git/utils.hpp"
 #include "varnu/test/git_http_server.hpp"
+#include "varnu/test/loopback_port.hpp"
+#include "varnu/test/program.hpp"
 #include "workspace_fixture.hpp"
-
-extern char** environ;
 
 namespace varnu::git {
 namespace {
@@ -410,52 +404,21 @@ TEST_F(CloneTest, LocalSourcesMissingObjectsOfTheirOwnGiveAWholeCloneOrNone) {
 // git daemon on loopback: the clone goes through a real network transport.
 class GitDaemon {
  public:
-  explicit GitDaemon(const fs::path& base) {
-    port_ = free_port();
-    const std::string base_arg = "--base-path=" + base.string();
-    const std::string port_arg = "--port=" + std::to_string(port_);
-    pid_ = test::spawn_program({"git", "daemon", "--export-all", "--reuseaddr", base_arg,
-                                "--listen=127.0.0.1", port_arg, base.string()},
-                               base);
-    wait_until_listening();
-  }
-  ~GitDaemon() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+  explicit GitDaemon(const fs::path& base) : port_(test::free_loopback_port()) {
+    daemon_ = std::make_unique<test::BackgroundProgram>(
+        std::vector<std::string>{"git", "daemon", "--export-all", "--reuseaddr",
+                                 "--base-path=" + base.string(), "--listen=127.0.0.1",
+                                 "--port=" + std::to_string(port_), base.string()},
+        base.parent_path() / "git-daemon.log");
+    for (int attempt = 0; attempt < 200 && !test::accepts_connections(port_); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
   }
   int port() const { return port_; }
 
  private:
-  static int free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "no free port";
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-  }
-  void wait_until_listening() const {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<std::uint16_t>(port_));
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      ::close(fd);
-      if (up) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-  }
-  pid_t pid_ = -1;
-  int port_ = 0;
+  std::uint16_t port_;
+  std::unique_ptr<test::BackgroundProgram> daemon_;
 };
 
 TEST_F(CloneTest, ClonesOverTheGitProtocolOnLoopback) {
