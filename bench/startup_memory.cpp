@@ -23,10 +23,11 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "varnu/test/processes.hpp"
 
 extern char** environ;
 
@@ -49,37 +50,13 @@ struct Sample {
   double pss_mib = 0;
 };
 
+// `root` and every process below it.
 std::vector<pid_t> process_tree(pid_t root) {
-  std::multimap<pid_t, pid_t> children;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text;
-    std::getline(stat, text);
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(text.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    children.emplace(parent, std::stoi(name));
-  }
   std::vector<pid_t> tree{root};
   for (std::size_t i = 0; i < tree.size(); ++i) {
-    auto [first, last] = children.equal_range(tree[i]);
-    for (auto it = first; it != last; ++it) tree.push_back(it->second);
+    for (pid_t child : varnu::test::child_processes(tree[i])) tree.push_back(child);
   }
   return tree;
-}
-
-// Running or sleeping; a zombie maps no memory any more.
-bool alive(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return false;
-  const auto close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
 double pss_mib(pid_t pid) {
@@ -163,7 +140,7 @@ std::optional<Sample> measure(const Program& program) {
   waitpid(pid, nullptr, 0);
   const auto limit = Clock::now() + std::chrono::seconds(10);
   for (pid_t member : tree) {
-    while (alive(member) && Clock::now() < limit) {
+    while (!varnu::test::has_ended(member) && Clock::now() < limit) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }

@@ -7,8 +7,6 @@
 // Everything happens in a fresh temporary home; the git CLI only builds fixtures and baselines.
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,32 +24,20 @@
 #include "src/lib/uuid.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/test/git_http_server.hpp"
-
-extern char** environ;
+#include "varnu/test/program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-void run(const std::vector<std::string>& args, const fs::path& cwd, bool quiet = true) {
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-      waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+// Runs a program in `cwd` to its end, its output read by nobody; the benchmark ends when it fails.
+void run(const std::vector<std::string>& args, const fs::path& cwd) {
+  if (varnu::test::run_to_end(args, cwd, varnu::test::Output::Discarded).exit_code != 0) {
     std::fprintf(stderr, "failed: %s %s\n", args[0].c_str(),
                  args.size() > 1 ? args[1].c_str() : "");
     std::exit(1);
   }
-  posix_spawn_file_actions_destroy(&actions);
 }
 
 double seconds(const std::function<void()>& work) {

@@ -81,8 +81,7 @@ std::expected<void, ErrorResponse> clone_platform_repository(
   const int cloned = git_clone(&repository, url.c_str(), staging.staged.c_str(), &options);
   if (cloned != 0) {
     log::error(kCloneTarget, "Cannot clone: {}", git::last_engine_error(cloned).debug());
-    std::error_code ignored;
-    fs::remove_all(staging.folder, ignored);
+    (void)remove_staging(staging);
     return std::unexpected(cancelled());
   }
   git_repository_free(repository);

@@ -29,18 +29,16 @@ std::expected<void, CommandError> clone_into_place(const fs::path& base,
         CommandError::git_error(zentrova::model::error_response_display(cloned.error())));
   }
   auto replaced = replace_folder(staging, destination);
-  // The old working copy, or the clone that could not take its place. remove_all takes a link
-  // away as a link.
-  std::error_code removed;
-  fs::remove_all(staging.folder, removed);
+  // The old working copy, or the clone that could not take its place.
+  const auto removed = remove_staging(staging);
   if (!replaced) {
     log::error(kTarget, "Error: {}", replaced.error());
     return std::unexpected(CommandError::failed_to_get_app_data_dir());
   }
   // The new working copy is in place either way; a remnant of the old one only takes room until
   // the next clone clears it.
-  if (removed) {
-    log::error(kTarget, "Error: {}", removed.message());
+  if (!removed) {
+    log::error(kTarget, "Error: {}", removed.error());
   } else if (*replaced) {
     log::debug(kTarget, "Removed dir.");
   }

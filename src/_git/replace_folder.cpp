@@ -54,6 +54,14 @@ Staging staging_for(const fs::path& destination) {
   return {folder, folder / kStagedName, folder / kAsideName};
 }
 
+std::expected<void, std::string> remove_staging(const Staging& staging) {
+  auto workspace = shell::files::open_root(staging.folder.parent_path().string());
+  if (!workspace) return std::unexpected(system_text(workspace.error()));
+  auto removed = shell::files::remove_tree(workspace->get(), staging.folder.filename().string());
+  if (!removed) return std::unexpected(system_text(removed.error()));
+  return {};
+}
+
 std::expected<void, std::string> clear_interrupted_clone(const Staging& staging,
                                                          const fs::path& destination) {
   std::error_code ec;
@@ -75,10 +83,7 @@ std::expected<void, std::string> clear_interrupted_clone(const Staging& staging,
       return std::unexpected(system_text(errno));
     }
   }
-  // remove_all takes a link away as a link.
-  fs::remove_all(staging.folder, ec);
-  if (ec) return std::unexpected(ec.message());
-  return {};
+  return remove_staging(staging);
 }
 
 std::expected<bool, std::string> replace_folder(const Staging& staging,

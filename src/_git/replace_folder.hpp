@@ -21,6 +21,10 @@ struct Staging {
 // The staging folder of the project folder `destination`.
 Staging staging_for(const std::filesystem::path& destination);
 
+// Removes the staging folder with everything in it (a link there goes as a link), working beneath
+// the workspace's descriptor: however deep the tree, no link in it is followed.
+std::expected<void, std::string> remove_staging(const Staging& staging);
+
 // Clears what an interrupted clone left. When the kill came between the two moves of the swap,
 // the old working copy is out of its place while nothing stands there: it goes back first. The
 // rest is deleted.

@@ -24,14 +24,44 @@ std::optional<fs::path> local_path(std::string_view url) {
   return fs::path(path);
 }
 
-// The objects folder of the repository at `path` (bare or with a working tree).
+// Whether the repository keeps every object its history reaches in its own store. A shallow or
+// partial repository lacks some, and one with alternates borrows some from another store; a copy
+// of its store would hold the tips a fetch asks for, the fetch would then send nothing, and the
+// clone would end without the missing objects or tied to a store that is not its own.
+bool holds_its_whole_history(git_repository* source, const fs::path& objects) {
+  if (git_repository_is_shallow(source) != 0) return false;
+  std::error_code error;
+  if (fs::exists(objects / "info" / "alternates", error) || error) return false;
+  // A partial repository names the remote that promises its missing objects, as git reads it.
+  git_config* config = nullptr;
+  if (git_repository_config_snapshot(&config, source) != 0) return false;
+  bool partial = false;
+  git_config_foreach_match(
+      config, R"(^(extensions\.partialclone|remote\..*\.promisor)$)",
+      [](const git_config_entry* entry, void* found) {
+        int promised = 1;
+        if (std::string_view(entry->name).starts_with("remote.")) {
+          git_config_parse_bool(&promised, entry->value);
+        }
+        *static_cast<bool*>(found) |= promised != 0;
+        return 0;
+      },
+      &partial);
+  git_config_free(config);
+  return !partial;
+}
+
+// The objects folder of the repository at `path` (bare or with a working tree), when it holds
+// the repository's whole history.
 std::optional<fs::path> objects_folder(const fs::path& path) {
   git_repository* source = nullptr;
   if (git_repository_open_ext(&source, path.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0) {
     return std::nullopt;
   }
   fs::path objects = fs::path(git_repository_commondir(source)) / "objects";
+  const bool whole = holds_its_whole_history(source, objects);
   git_repository_free(source);
+  if (!whole) return std::nullopt;
   return objects;
 }
 

@@ -12,8 +12,10 @@ struct git_repository;
 namespace varnu::git {
 
 // Copies the object store of the repository `url` names into `repository`'s, when the URL is a
-// file:// URL of a repository that can be opened; otherwise, or when a copy fails, it leaves the
-// store as it was and the fetch transfers the objects as for any other URL.
+// file:// URL of a repository that can be opened and keeps its whole history in its own store
+// (neither shallow nor partial, borrowing nothing through alternates); otherwise the fetch
+// transfers the objects as for any other URL. When a copy fails midway, what was copied stays and
+// the fetch transfers the rest.
 void copy_local_objects(std::string_view url, git_repository* repository);
 
 }  // namespace varnu::git

@@ -30,6 +30,21 @@ constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 // which is what a browser arriving now is, so such a program can neither starve the rest of the
 // program of descriptors nor keep the redirect out.
 constexpr std::size_t kConnectionLimit = 16;
+// A failed accept (the process out of descriptors, say) fails again at once if tried again at
+// once; the pause before the next try doubles while it keeps failing.
+constexpr std::chrono::milliseconds kFirstAcceptPause{50};
+constexpr std::chrono::milliseconds kLongestAcceptPause{2000};
+// What a turned-away request's path shows of itself in the log: a local program that sends long
+// paths over and over should not grow the log by a header's worth each time.
+constexpr std::size_t kLoggedPathLimit = 200;
+
+// At most `kLoggedPathLimit` bytes of `path`, cut before a character, "..." marking the cut.
+std::string logged_path(std::string_view path) {
+  if (path.size() <= kLoggedPathLimit) return std::string(path);
+  std::size_t cut = kLoggedPathLimit;
+  while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xc0) == 0x80) --cut;
+  return std::string(path.substr(0, cut)) + "...";
+}
 
 class Connection;
 
@@ -42,6 +57,8 @@ struct RedirectListener::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io};
   asio::steady_timer deadline{io};
+  asio::steady_timer accept_pause{io};
+  std::chrono::milliseconds next_pause = kFirstAcceptPause;
   std::uint16_t port = 0;
   bool answered = false;  // the awaited request came (listener thread only)
   std::atomic<bool> ended{false};
@@ -92,12 +109,18 @@ struct RedirectListener::Impl {
   void accept() {
     acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
       if (!acceptor.is_open()) return;
-      if (error) {
-        log::error(kTarget, "Failed to accept a connection: {}", error.message());
-      } else {
+      if (!error) {
+        next_pause = kFirstAcceptPause;
         serve(std::move(socket));
+        accept();
+        return;
       }
-      accept();
+      log::error(kTarget, "Failed to accept a connection: {}", error.message());
+      accept_pause.expires_after(next_pause);
+      next_pause = std::min(next_pause * 2, kLongestAcceptPause);
+      accept_pause.async_wait([this](beast::error_code cancelled) {
+        if (!cancelled && acceptor.is_open()) accept();
+      });
     });
   }
 
@@ -106,6 +129,7 @@ struct RedirectListener::Impl {
     beast::error_code ignored;
     (void)acceptor.close(ignored);
     deadline.cancel();
+    accept_pause.cancel();
     io.stop();
   }
 
@@ -153,7 +177,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       const std::string_view path(target.data(), std::min(target.find('?'), target.size()));
       const auto method = parser_.get().method_string();
       log::debug(kTarget, "Not the awaited request: {} {}",
-                 std::string_view(method.data(), method.size()), path);
+                 std::string_view(method.data(), method.size()), logged_path(path));
       response_.result(http::status::not_found);
       response_.set(http::field::content_type, "text/plain; charset=utf-8");
       response_.body() = "Not Found";
@@ -196,6 +220,7 @@ bool RedirectListener::Impl::take(const http::request<http::empty_body>& request
   beast::error_code ignored;
   (void)acceptor.close(ignored);
   deadline.cancel();
+  accept_pause.cancel();
   return true;
 }
 

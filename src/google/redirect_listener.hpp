@@ -4,7 +4,8 @@
 // its own. Each GET is offered to `on_request`; the one it takes is answered with the page, after
 // which the listener closes its port and ends. Every other request is answered 404 and the wait
 // goes on, until the time limit ends it. It holds a few connections at a time: beyond them the
-// oldest is dropped for the newcomer.
+// oldest is dropped for the newcomer. When the system cannot hand it a connection (the process
+// out of descriptors, say), it pauses before it tries again.
 
 #include <chrono>
 #include <cstdint>

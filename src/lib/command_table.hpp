@@ -7,7 +7,7 @@
 // typed command function (`editor::command_open_folder(const std::string&)`) and the table entry
 // adapts it in one line, e.g.
 //
-//   {"open_folder", Mode::Sync, {text_arg("folderPath")},
+//   {"open_folder", Mode::Ordered, {text_arg("folderPath")},
 //    [](shell::AppHandle&, const CommandArgs& a) {
 //      return answer(editor::command_open_folder(a.text("folderPath")));
 //    }},

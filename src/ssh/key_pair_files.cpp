@@ -34,6 +34,31 @@ std::expected<shell::Descriptor, KeyFileError> open_key_folder(
   return fd;
 }
 
+constexpr std::string_view kSecondNameMark = ".old-";
+constexpr std::size_t kSecondNameDigits = 8;
+
+std::string second_name_of(std::string_view name) {
+  return fmt::format(".{}{}{:08x}", name, kSecondNameMark, randombytes_random());
+}
+
+bool is_second_name_of(std::string_view name, std::string_view entry) {
+  const std::string prefix = fmt::format(".{}{}", name, kSecondNameMark);
+  return entry.size() == prefix.size() + kSecondNameDigits && entry.starts_with(prefix) &&
+         entry.substr(prefix.size()).find_first_not_of("0123456789abcdef") ==
+             std::string_view::npos;
+}
+
+// Second names a generation killed before it could remove them: copies of old private keys,
+// which nothing else would ever remove. The program's generations take turns, so none of them
+// is in use.
+void remove_left_second_names(int folder, std::string_view name) {
+  auto names = shell::files::names_in(folder);
+  if (!names) return;
+  for (const auto& entry : *names) {
+    if (is_second_name_of(name, entry)) ::unlinkat(folder, entry.c_str(), 0);
+  }
+}
+
 // A second name for the key file in place, so that it can be put back if its partner cannot
 // follow it. The second name goes at the end of the scope unless the file was put back.
 class SecondName {
@@ -46,7 +71,7 @@ class SecondName {
     }
     // A folder in the key's place is left for the replacement to refuse.
     if (S_ISDIR(existing.st_mode)) return;
-    std::string second = fmt::format(".{}.old-{:08x}", name, randombytes_random());
+    std::string second = second_name_of(name);
     if (::linkat(folder, name.c_str(), folder, second.c_str(), 0) != 0) {
       error_ = errno;
       return;
@@ -94,6 +119,7 @@ std::expected<void, KeyFileError> replace_key_pair(const std::filesystem::path& 
   const std::string private_name = private_path.filename();
   const std::string public_name = private_name + ".pub";
 
+  remove_left_second_names(dir, private_name);
   SecondName old_private(dir, private_name);
   if (auto error = old_private.error()) return fail(Step::WritePrivateKey, *error);
   // Each file is replaced whole, 0600 and the program's own, whatever it was before.

@@ -2,7 +2,8 @@
 // Replacing a key pair on disk so that it is always a pair: each file is replaced whole (see
 // varnu/shell/confined_files.hpp), the private key first; when the public key cannot follow, the
 // old private key is put back. A failure never leaves a new private key beside an old public key,
-// or the reverse.
+// or the reverse. The old private key's second name that a kill can leave behind goes at the next
+// replacement.
 
 #include <expected>
 #include <filesystem>

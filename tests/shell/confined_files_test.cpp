@@ -198,6 +198,53 @@ TEST_F(ConfinedFiles, AReplacementLeavesNoOtherEntry) {
   EXPECT_EQ(names_in(dir), expected);
 }
 
+// Each kind of entry goes whole, links as links: nothing they point to is touched.
+TEST_F(ConfinedFiles, ARemovedTreeTakesNothingOutsideWithIt) {
+  fs::create_directories(root_path / "tree" / "a" / "b");
+  write(root_path / "tree" / "a" / "b" / "leaf.txt", "leaf");
+  write(root_path / "tree" / "top.txt", "top");
+  fs::create_directory_symlink(outside, root_path / "tree" / "a" / "out-link");
+  fs::create_symlink(outside / "f.txt", root_path / "tree" / "out-file");
+  write(root_path / "lone.txt", "lone");
+  ::mkfifo((root_path / "pipe").c_str(), 0600);
+  for (const auto& name : {"tree", "out-link", "rel-link", "lone.txt", "pipe", "missing"}) {
+    SCOPED_TRACE(name);
+    const auto removed = remove_tree(root.get(), name);
+    EXPECT_TRUE(removed) << std::strerror(removed.error());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root_path / name)));
+  }
+  EXPECT_EQ(names_in(root_path), (std::set<std::string>{"dir", "abs-link"}));
+  EXPECT_EQ(names_in(root_path / "dir"), (std::set<std::string>{"f.txt", "file-link", "sub"}));
+  EXPECT_EQ(test::read_text(outside / "f.txt"), "outside");
+  for (const auto& name : {"", ".", "..", "dir/sub"}) {
+    const auto refused = remove_tree(root.get(), name);
+    ASSERT_FALSE(refused) << name;
+    EXPECT_EQ(refused.error(), EINVAL) << name;
+  }
+  EXPECT_TRUE(fs::is_directory(root_path / "dir" / "sub"));
+}
+
+// A removal the system refuses part way ends with the first refusal; what it could remove is gone.
+TEST_F(ConfinedFiles, ARemovalRefusedPartWayAnswersTheFirstRefusal) {
+  fs::permissions(temp.path(), fs::perms(0755));
+  fs::permissions(root_path, fs::perms(0755));
+  fs::create_directories(root_path / "tree" / "kept");
+  fs::create_directories(root_path / "tree" / "mine");
+  write(root_path / "tree" / "kept" / "f.txt", "kept");
+  write(root_path / "tree" / "mine" / "f.txt", "mine");
+  for (const auto& folder : {"tree", "tree/mine"}) {
+    ASSERT_EQ(::chown((root_path / folder).c_str(), support::kNobody, support::kNoGroup), 0);
+  }
+  const auto end = support::run_in_child([&] {
+    if (!support::become_user(support::kNobody, support::kNoGroup)) return std::string("refused");
+    const auto removed = remove_tree(root.get(), "tree");
+    return std::string(removed ? "removed" : std::strerror(removed.error()));
+  });
+  EXPECT_EQ(end.answer, std::strerror(EACCES));
+  EXPECT_EQ(names_in(root_path / "tree"), std::set<std::string>{"kept"});
+  EXPECT_EQ(test::read_text(root_path / "tree" / "kept" / "f.txt"), "kept");
+}
+
 TEST(TemporaryNames, OnlyTheReplacementsOwnShortNames) {
   EXPECT_TRUE(is_temporary_name(".varnu-0123456789abcdef.tmp"));
   for (const auto& name : {".varnu-0123456789abcdef", ".varnu-0123456789ABCDEF.tmp",

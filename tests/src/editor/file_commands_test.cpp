@@ -14,6 +14,7 @@
 
 #include "src/editor/commands.hpp"
 #include "varnu/test/child_process.hpp"
+#include "varnu/test/folder_chain.hpp"
 #include "varnu/test/huge_file.hpp"
 #include "workspace_fixture.hpp"
 
@@ -428,23 +429,10 @@ TEST_F(FileCommands, RemoveFolderRemovesTreesAndLinksOnly) {
 // built level by level: its path is longer than a path may be.
 TEST_F(FileCommands, RemoveFolderRemovesTreesDeeperThanTheDescriptorLimit) {
   constexpr rlim_t kDescriptors = 128;
-  int level = ::open(at(repo).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(level, 0);
-  for (rlim_t depth = 0; depth < 4 * kDescriptors; ++depth) {
-    ASSERT_EQ(::mkdirat(level, "d", 0755), 0);
-    ::close(::openat(level, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    const int next = ::openat(level, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(level);
-    level = next;
-    ASSERT_GE(level, 0);
-  }
-  ::close(level);
+  test::make_folder_chain(repo, 4 * kDescriptors);
 
   const auto end = test::run_in_child([&] {
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = kDescriptors;
-    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("cannot lower the limit");
+    if (!test::limit_descriptors(kDescriptors)) return std::string("cannot lower the limit");
     return remove_folder(at(repo / "d"));
   });
   ASSERT_TRUE(WIFEXITED(end.status)) << end.status;

@@ -1,16 +1,10 @@
 #include "src/git/clone.hpp"
 
-#include <arpa/inet.h>
 #include <git2.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -20,9 +14,9 @@
 #include "src/git/url_text.hpp"
 #include "src/git/utils.hpp"
 #include "varnu/test/git_http_server.hpp"
+#include "varnu/test/loopback_port.hpp"
+#include "varnu/test/program.hpp"
 #include "workspace_fixture.hpp"
-
-extern char** environ;
 
 namespace varnu::git {
 namespace {
@@ -348,55 +342,83 @@ TEST_F(CloneTest, LocalClonesCopyTheObjectStoreAndKeepEveryBranchAndTag) {
   EXPECT_GT(files, 0u);
 }
 
+// A local source that lacks part of its history in its own store (shallow, partial, or borrowing
+// through alternates) is not copied: the clone either ends with every object of its history in
+// its own store, or fails as a fetch of the missing objects does; it never reports a clone that
+// misses objects or depends on a store that is not its own.
+TEST_F(CloneTest, LocalSourcesMissingObjectsOfTheirOwnGiveAWholeCloneOrNone) {
+  const fs::path node = fixtures / "node.git";
+  const fs::path work = fixtures / "history.work";
+  fs::create_directories(work);
+  run_git({"clone", "-q", node.string(), "."}, work);
+  for (const char* step : {"one", "two", "three"}) {
+    std::ofstream(work / step) << step << "\n";
+    run_git({"add", "-A"}, work);
+    run_git({"commit", "-q", "-m", step}, work);
+    fs::remove(work / step);
+  }
+  run_git({"add", "-A"}, work);
+  run_git({"commit", "-q", "-m", "tidy"}, work);
+  run_git({"push", "-q", "origin", "main"}, work);
+  run_git({"config", "uploadpack.allowFilter", "true"}, node);
+
+  const std::string node_url = "file://" + node.string();
+  struct Case {
+    std::string name;
+    std::vector<std::string> make;  // git arguments that make the source from `node`
+    bool clones;
+  };
+  const Case cases[] = {
+      {"borrower.git", {"clone", "-q", "--bare", "--shared", node.string()}, true},
+      {"shallow.git", {"clone", "-q", "--bare", "--depth", "1", node_url}, false},
+      {"partial", {"clone", "-q", "--filter=blob:none", node_url}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path source = fixtures / c.name;
+    std::vector<std::string> make = c.make;
+    make.push_back(source.string());
+    run_git(make, fixtures);
+    if (c.name == "borrower.git") {
+      // Its own commit on top of the borrowed history.
+      const fs::path top = fixtures / "borrower.work";
+      run_git({"clone", "-q", source.string(), top.string()}, fixtures);
+      std::ofstream(top / "own.txt") << "own\n";
+      run_git({"add", "own.txt"}, top);
+      run_git({"commit", "-q", "-m", "own"}, top);
+      run_git({"push", "-q", "origin", "main"}, top);
+    }
+
+    const fs::path dest = fixtures / (c.name + ".clone");
+    const bool cloned = clone_repository("file://" + source.string(), dest).has_value();
+    EXPECT_EQ(cloned, c.clones);
+    if (!cloned) continue;
+    EXPECT_FALSE(fs::exists(dest / ".git" / "objects" / "info" / "alternates"));
+    const fs::path away = fixtures / "away.git";
+    fs::rename(node, away);
+    EXPECT_EQ(test::exit_code_of({"git", "fsck", "--full", "--no-dangling"}, dest), 0);
+    fs::rename(away, node);
+  }
+}
+
 // git daemon on loopback: the clone goes through a real network transport.
 class GitDaemon {
  public:
-  explicit GitDaemon(const fs::path& base) {
-    port_ = free_port();
-    const std::string base_arg = "--base-path=" + base.string();
-    const std::string port_arg = "--port=" + std::to_string(port_);
-    pid_ = test::spawn_program({"git", "daemon", "--export-all", "--reuseaddr", base_arg,
-                                "--listen=127.0.0.1", port_arg, base.string()},
-                               base);
-    wait_until_listening();
-  }
-  ~GitDaemon() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+  explicit GitDaemon(const fs::path& base) : port_(test::free_loopback_port()) {
+    daemon_ = std::make_unique<test::BackgroundProgram>(
+        std::vector<std::string>{"git", "daemon", "--export-all", "--reuseaddr",
+                                 "--base-path=" + base.string(), "--listen=127.0.0.1",
+                                 "--port=" + std::to_string(port_), base.string()},
+        base.parent_path() / "git-daemon.log");
+    for (int attempt = 0; attempt < 200 && !test::accepts_connections(port_); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
   }
   int port() const { return port_; }
 
  private:
-  static int free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "no free port";
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-  }
-  void wait_until_listening() const {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<std::uint16_t>(port_));
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      ::close(fd);
-      if (up) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-  }
-  pid_t pid_ = -1;
-  int port_ = 0;
+  std::uint16_t port_;
+  std::unique_ptr<test::BackgroundProgram> daemon_;
 };
 
 TEST_F(CloneTest, ClonesOverTheGitProtocolOnLoopback) {

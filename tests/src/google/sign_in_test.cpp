@@ -2,12 +2,15 @@
 // Google behind the exchange and the profile, and this test in the browser's part.
 
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include "src/manifest/settings.hpp"
 #include "varnu/test/environment.hpp"
 #include "varnu/test/fake_app.hpp"
+#include "varnu/test/loopback_port.hpp"
 #include "zentrova/network/http.hpp"
 #include "zentrova/network/url.hpp"
 #include "zentrova/test/google_session.hpp"
@@ -37,10 +41,7 @@ class HeldPort {
   explicit HeldPort(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     const int on = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in address = test::loopback_address(port);
     if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd_, 1) != 0) {
       ::close(fd_);
@@ -71,20 +72,58 @@ Visit visit(const std::string& url, network::Method method = network::Method::Ge
   return Visit{response->status, type ? *type : "", response->body, {}};
 }
 
+// Connects the socket `fd` to the loopback port; throws when the connection is refused.
+void connect_to(int fd, std::uint16_t port) {
+  const sockaddr_in address = test::loopback_address(port);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    throw std::runtime_error("cannot connect to port " + std::to_string(port));
+  }
+}
+
+// A browser's request with exactly the bytes of `target` (which a browser would have encoded).
+// Its socket is made first, so that it can connect when the process has no descriptor to spare.
+class RawRequest {
+ public:
+  RawRequest() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    // Only a guard against a test that would otherwise hang: the answer comes long before.
+    const timeval limit{60, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
+  ~RawRequest() { ::close(fd_); }
+  RawRequest(const RawRequest&) = delete;
+  RawRequest& operator=(const RawRequest&) = delete;
+
+  void send(std::uint16_t port, std::string_view target) const {
+    connect_to(fd_, port);
+    const std::string request =
+        "GET " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size())) {
+      throw std::runtime_error("cannot send the request");
+    }
+  }
+
+  // What comes back until the listener closes the connection.
+  std::string answer() const {
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;) {
+      answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    return answer;
+  }
+
+ private:
+  int fd_;
+};
+
 // A local program that opens connection after connection to the listener and never sends a byte.
 class SilentConnections {
  public:
   SilentConnections(std::uint16_t port, std::size_t count) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (std::size_t i = 0; i < count; ++i) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      fds_.push_back(fd);
-      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        throw std::runtime_error("cannot connect to port " + std::to_string(port));
-      }
+      fds_.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+      connect_to(fds_.back(), port);
     }
   }
   ~SilentConnections() {
@@ -355,6 +394,72 @@ TEST(RedirectListener, SilentConnectionsTakeOnlyAFewOfTheProgramsDescriptors) {
   // silent connection, and each one it still held would be one descriptor of the program's more.
   EXPECT_EQ(visit("http://127.0.0.1:8002/?good").status, 200);
   EXPECT_LT(open_descriptors() - before, kSilent + 50);
+}
+
+// A local program that asks for long paths over and over grows the log by little each time.
+TEST(RedirectListener, TurnedAwayPathsAreLoggedCutShort) {
+  zentrova::test::LogCapture log;
+  auto listener = RedirectListener::start(
+      {{8003}, "page", std::chrono::minutes(10), [](std::uint16_t, std::string_view) {
+         return false;
+       }});
+  ASSERT_TRUE(listener) << listener.error();
+  const std::string a199(199, 'a');
+  const std::string accented = "\xc3\xa9";  // two bytes, never split
+  const std::pair<std::string, std::string> cases[] = {
+      {"/favicon.ico?size=16", "/favicon.ico"},
+      {"/" + a199 + "?q=1", "/" + a199},
+      {"/" + a199 + "b", "/" + a199 + "..."},
+      {"/" + std::string(12000, 'x'), "/" + std::string(199, 'x') + "..."},
+      {"/" + std::string(197, 'a') + accented + "z",
+       "/" + std::string(197, 'a') + accented + "..."},
+      {"/" + std::string(198, 'a') + accented + "z", "/" + std::string(198, 'a') + "..."},
+  };
+  std::vector<std::string> expected;
+  for (const auto& [target, logged] : cases) {
+    const RawRequest request;
+    request.send(8003, target);
+    EXPECT_TRUE(request.answer().starts_with("HTTP/1.1 404 ")) << target.size();
+    expected.push_back("Not the awaited request: GET " + logged);
+  }
+  EXPECT_EQ(log.messages(log::Level::Debug), expected);
+}
+
+// Out of descriptors, the listener cannot take the connection waiting for it; it pauses between
+// tries instead of trying again at once, and takes the connection once descriptors are free.
+TEST(RedirectListener, OutOfDescriptorsItPausesBetweenTries) {
+  zentrova::test::LogCapture log;
+  auto listener = RedirectListener::start(
+      {{8001}, "page", std::chrono::minutes(10), [](std::uint16_t, std::string_view target) {
+         return target == "/?good";
+       }});
+  ASSERT_TRUE(listener) << listener.error();
+  const auto errors = [&log] { return log.messages(log::Level::Error).size(); };
+  const RawRequest browser;
+  // Every descriptor the process may have is taken, the lowest free ones included; the browser
+  // arrives then.
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit lowered = before;
+  lowered.rlim_cur = std::min<rlim_t>(before.rlim_cur, 1024);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::dup(STDERR_FILENO)) >= 0;) taken.push_back(fd);
+  browser.send(8001, "/?good");
+  // The listener's first failure, then a second's worth of its pauses.
+  for (int wait = 0; errors() == 0 && wait < 6000; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  for (const int fd : taken) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  const std::string answer = browser.answer();
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer;
+  const auto failures = log.messages(log::Level::Error);
+  ASSERT_FALSE(failures.empty());
+  EXPECT_EQ(failures.front(), "Failed to accept a connection: Too many open files");
+  // Tried again at once, it fails many thousand times a second.
+  EXPECT_LT(failures.size(), 20U);
 }
 
 }  // namespace

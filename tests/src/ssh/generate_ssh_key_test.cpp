@@ -2,6 +2,7 @@
 // them).
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <regex>
@@ -13,6 +14,7 @@
 #include "src/manifest/settings.hpp"
 #include "src/ssh/commands.hpp"
 #include "varnu/shell/store.hpp"
+#include "varnu/test/child_process.hpp"
 #include "varnu/test/environment.hpp"
 #include "varnu/test/fake_app.hpp"
 #include "varnu/test/log_capture.hpp"
@@ -207,6 +209,41 @@ TEST_F(GenerateSshKey, AFileThatCannotBeReplacedLeavesNoMixedPair) {
     }
     EXPECT_EQ(after, before) << "the earlier files as they were, and nothing new";
   }
+}
+
+// A generation killed while it writes leaves the old private key under a second name as well;
+// the next generation removes it, and only such names.
+TEST_F(GenerateSshKey, WhatAKilledGenerationLeftGoesWithTheNext) {
+  generate();
+  const std::string old_private = read_file(private_key());
+  const std::vector<std::string> others = {
+      ".id_ed25519.old-0123ABCD",     ".id_ed25519.old-0123abc", ".id_ed25519.old-0123abcde",
+      ".id_ed25519.pub.old-0123abcd", "id_ed25519.old-0123abcd", ".other.old-0123abcd",
+  };
+  for (const auto& name : others) std::ofstream(key_dir() / name) << name;
+  const auto end = test::run_in_child([] {
+    test::die_on_writes_past(16);
+    (void)command_generate_ssh_key(std::string(kId));
+    return std::string("not killed");
+  });
+  ASSERT_TRUE(WIFSIGNALED(end.status)) << end.answer;
+  std::vector<std::string> left;
+  for (const auto& name : names_in(key_dir())) {
+    if (name.starts_with(".id_ed25519.old-") &&
+        std::find(others.begin(), others.end(), name) == others.end()) {
+      left.push_back(name);
+    }
+  }
+  ASSERT_EQ(left.size(), 1U) << "the old private key under its second name";
+  EXPECT_EQ(read_file(key_dir() / left[0]), old_private);
+  EXPECT_EQ(read_file(private_key()), old_private);
+
+  generate();
+  std::vector<std::string> expected = others;
+  expected.insert(expected.end(), {"id_ed25519", "id_ed25519.pub"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(key_dir()), expected);
+  for (const auto& name : others) EXPECT_EQ(read_file(key_dir() / name), name);
 }
 
 TEST_F(GenerateSshKey, CommentNumberFromTheIdThroughTheBridge) {

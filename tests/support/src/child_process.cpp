@@ -48,6 +48,13 @@ bool become_user(uid_t uid, gid_t gid) {
          ::setresuid(uid, uid, uid) == 0;
 }
 
+bool limit_descriptors(rlim_t count) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = count;
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 void die_on_writes_past(rlim_t bytes) {
   const rlimit no_core{0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "varnu/test/loopback_port.hpp"
+
 namespace varnu::test {
 namespace {
 
@@ -26,14 +28,6 @@ constexpr std::string_view kEndlessHeaders =
 
 std::string endless_chunk() {
   return "400\r\n" + std::string(0x400, 'x') + "\r\n";
-}
-
-sockaddr_in loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
 }
 
 struct Connection {
@@ -132,7 +126,7 @@ struct StallingPeer::Impl {
 StallingPeer::StallingPeer(Mode mode) : impl_(std::make_unique<Impl>()) {
   impl_->mode = mode;
   impl_->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = loopback(0);
+  sockaddr_in address = loopback_address(0);
   socklen_t size = sizeof address;
   // A queue of no connections: one waiting connection fills it, and the kernel then drops every
   // new attempt unanswered.
@@ -150,7 +144,7 @@ StallingPeer::StallingPeer(Mode mode) : impl_(std::make_unique<Impl>()) {
   if (mode == Mode::Unaccepting) {
     for (int filler = 0; filler < 2; ++filler) {
       const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-      const sockaddr_in target = loopback(impl_->port);
+      const sockaddr_in target = loopback_address(impl_->port);
       (void)::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target);
       impl_->fillers.push_back(fd);
     }

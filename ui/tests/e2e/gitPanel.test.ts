@@ -163,6 +163,18 @@ describe("tabs", () => {
     await varnu.close();
   });
 
+  test("the chosen tab's name is set in the medium weight, the others in the regular one", async () => {
+    const varnu = await VarnuPage.open(browser(), { repositories: REPOSITORIES });
+    const { page } = varnu;
+    const weights = () =>
+      page.getByRole("tab").evaluateAll((tabs) => tabs.map((tab) => (tab.firstElementChild ? getComputedStyle(tab.firstElementChild).fontWeight : "")));
+    await page.getByRole("tab", { name: "Repos" }).waitFor();
+    expect(await weights()).toEqual(["500", "400"]);
+    await page.getByRole("tab", { name: "N/A" }).click();
+    await expect.poll(weights).toEqual(["400", "500"]);
+    await varnu.close();
+  });
+
   test("Projects only while signed in; a failed project clone shows the failed view", async () => {
     const project = { id: 3, name: "shop", runner: 1, repository: "acme/shop" };
     const varnu = await VarnuPage.open(browser(), {

@@ -1,6 +1,6 @@
 #pragma once
-// Files reached through folder descriptors that cannot leave a root folder, and files replaced
-// whole.
+// Files reached through folder descriptors that cannot leave a root folder, files replaced whole,
+// and folder trees removed the same way.
 //
 // A path text from the page or the platform is resolved once (`real_path`), checked against the
 // root as text (`below`), and from then on reached only through descriptors: every folder on the
@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "varnu/shell/descriptor.hpp"
 
@@ -57,6 +58,19 @@ struct Place {
 // `open_beneath`, and its name. An empty `relative`, or one that ends in "/", ".", or "..", names
 // no entry (EINVAL).
 std::expected<Place, int> place_beneath(int root, std::string_view relative);
+
+// The names in the open folder `folder`, "." and ".." left out, in the order the system gives
+// them, or the system's error.
+std::expected<std::vector<std::string>, int> names_in(int folder);
+
+// Removes the entry `name` of the open folder `folder`: a folder with everything in it, anything
+// else (a file, a link) itself. No link is ever followed, so nothing a link points to is touched.
+// The tree is walked through descriptors, each folder opened from its parent's, and only a few
+// are held open at once, however deep it goes; the way back up to a folder closed on the way down
+// goes only into that very folder, so a folder moved out of the tree meanwhile ends the removal
+// rather than leading it into the folder that now holds it. A missing entry is removed already.
+// What could be removed before a failure stays removed; the error is the first one met (errno).
+std::expected<void, int> remove_tree(int folder, std::string_view name);
 
 // Whose a replaced file is.
 enum class Ownership {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "varnu/desktop/x11_windows.hpp"
+#include "varnu/test/processes.hpp"
 
 namespace varnu::desktop {
 namespace {
@@ -29,13 +30,6 @@ constexpr const char* kHoldsElement = R"JS(
   return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE,
                            null).singleNodeValue !== null;
 )JS";
-
-// Whether the process is gone or only waits for its parent to collect its exit status.
-bool has_ended(pid_t pid) {
-  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  const auto close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
-}
 
 }  // namespace
 
@@ -72,8 +66,8 @@ void DesktopApp::start() {
 
 void DesktopApp::quit() {
   std::vector<pid_t> programs;
-  for (pid_t program : child_processes(server_->pid())) {
-    if (has_ended(program)) continue;
+  for (pid_t program : test::child_processes(server_->pid())) {
+    if (test::has_ended(program)) continue;
     const auto window = wait_for_window(program, std::chrono::seconds(5));
     if (window && request_close(*window)) programs.push_back(program);
   }
@@ -83,8 +77,8 @@ void DesktopApp::quit() {
 
 void DesktopApp::terminate() {
   std::vector<pid_t> programs;
-  for (pid_t program : child_processes(server_->pid())) {
-    if (!has_ended(program) && ::kill(program, SIGTERM) == 0) programs.push_back(program);
+  for (pid_t program : test::child_processes(server_->pid())) {
+    if (!test::has_ended(program) && ::kill(program, SIGTERM) == 0) programs.push_back(program);
   }
   ASSERT_FALSE(programs.empty()) << "no program to end";
   wait_until_ended(programs);
@@ -103,7 +97,7 @@ void DesktopApp::kill(const std::function<void()>& moment) {
 
 void DesktopApp::wait_until_ended(const std::vector<pid_t>& programs) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!std::ranges::all_of(programs, has_ended)) {
+  while (!std::ranges::all_of(programs, test::has_ended)) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program did not end";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -198,7 +192,7 @@ std::filesystem::path DesktopApp::screenshot(const std::string& name) const {
   // X server's copy of the window is what the user sees anyway.
   auto file = artifacts_dir() / (name + ".png");
   std::optional<X11Window> window;
-  for (pid_t program : child_processes(server_->pid())) {
+  for (pid_t program : test::child_processes(server_->pid())) {
     window = wait_for_window(program, std::chrono::seconds(5));
     if (window) break;
   }

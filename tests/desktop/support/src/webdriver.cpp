@@ -1,36 +1,17 @@
 #include "varnu/desktop/webdriver.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <curl/curl.h>
 
 #include <fstream>
 #include <stdexcept>
 #include <thread>
 
+#include "varnu/test/loopback_port.hpp"
+
 namespace varnu::desktop {
 namespace {
 
 constexpr const char* kDriver = "/usr/bin/WebKitWebDriver";
-
-// A port the kernel just handed out and took back; the driver binds it right after.
-int free_loopback_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(fd);
-    throw std::runtime_error("no free loopback port");
-  }
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 size_t collect(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
@@ -44,7 +25,7 @@ WebDriverServer::WebDriverServer(const std::map<std::string, std::optional<std::
   // Another program may take the free port before the driver binds it; the driver then ends at
   // once, and the next port is tried. Only a driver that is still ours counts as ready.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const int port = free_loopback_port();
+    const int port = test::free_loopback_port();
     url_ = "http://127.0.0.1:" + std::to_string(port);
     process_ = std::make_unique<ChildProcess>(ChildOptions{
         {kDriver, "--host=127.0.0.1", "--port=" + std::to_string(port)}, env, log_file, log_file});

@@ -1,9 +1,5 @@
 #include "workspace_fixture.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <fstream>
 #include <stdexcept>
 
@@ -12,8 +8,7 @@
 
 #include "src/manifest/settings.hpp"
 #include "varnu/log/line_format.hpp"
-
-extern char** environ;
+#include "varnu/test/program.hpp"
 
 namespace varnu::test {
 
@@ -39,27 +34,15 @@ std::string read_file(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return started == 0 ? pid : -1;
+int exit_code_of(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+  return run_to_end(args, cwd).exit_code;
 }
 
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  const pid_t pid = spawn_program(args, cwd);
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << "command failed: " << args[0] << " " << (args.size() > 1 ? args[1] : "");
+  const ProgramRun run = run_to_end(args, cwd);
+  if (run.exit_code != 0) {
+    ADD_FAILURE() << "command failed: " << args[0] << " " << (args.size() > 1 ? args[1] : "")
+                  << ": " << run.output;
     throw std::runtime_error("fixture command failed");
   }
 }

@@ -2,8 +2,6 @@
 // What the workspace tests share: log checks, and git repositories made with the git CLI (tests
 // only; the program itself never starts git).
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,8 +24,9 @@ std::vector<std::string> messages(const LogCapture& logs, std::string_view targe
 // The whole content of a file (empty when it cannot be read).
 std::string read_file(const std::filesystem::path& path);
 
-// Starts a program with `args` in `cwd`, its standard output discarded; its process id, or -1.
-pid_t spawn_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+// Runs a program with `args`, in `cwd`; its exit code, or -1 when it could not start or did not
+// exit.
+int exit_code_of(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
 // Runs a program with `args`, in `cwd`; fails the test (and throws) when it does not exit 0.
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);

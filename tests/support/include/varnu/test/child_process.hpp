@@ -25,6 +25,9 @@ inline constexpr gid_t kNoGroup = 65534;
 // Inside a child: become `uid` and `gid` with no supplementary groups; false when refused.
 bool become_user(uid_t uid, gid_t gid);
 
+// Inside a child: the process may hold no more than `count` descriptors open; false when refused.
+bool limit_descriptors(rlim_t count);
+
 // Inside a child: a write that takes any file past `bytes` bytes ends the process (SIGXFSZ),
 // as a kill in the middle of the write would; no core file is left.
 void die_on_writes_past(rlim_t bytes);

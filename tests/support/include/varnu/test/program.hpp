@@ -1,5 +1,5 @@
 #pragma once
-// Other programs a test starts (OpenSSH's tools, for instance), with the test's environment and
+// Other programs a test or a benchmark starts (git, OpenSSH's tools...), with its environment and
 // standard input from /dev/null.
 
 #include <sys/types.h>
@@ -12,11 +12,20 @@ namespace varnu::test {
 
 struct ProgramRun {
   int exit_code = -1;  // 128 + the signal when it was killed; -1 when it could not start
-  std::string output;  // standard output and standard error, interleaved as written
+  std::string output;  // what the program wrote, when captured
 };
 
-// Runs the program (looked up in PATH) to its end.
-ProgramRun run_to_end(const std::vector<std::string>& argv);
+// What becomes of a program's standard output and error.
+enum class Output {
+  Captured,  // both kept in `ProgramRun::output`, interleaved as written
+  // Standard output written to /dev/null, so that a baseline timed against our own work reads
+  // nothing more; standard error goes where the caller's goes, to tell why a program failed.
+  Discarded,
+};
+
+// Runs the program (looked up in PATH) to its end, in the folder `cwd` when one is given.
+ProgramRun run_to_end(const std::vector<std::string>& argv, const std::filesystem::path& cwd = {},
+                      Output output = Output::Captured);
 
 // Runs the program to its end and answers its output; throws std::runtime_error with the output
 // when it does not exit with 0.

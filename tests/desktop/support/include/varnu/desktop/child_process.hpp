@@ -42,7 +42,4 @@ class ChildProcess {
 
 std::string read_file(const std::filesystem::path& file);
 
-// The processes whose parent is `parent`.
-std::vector<pid_t> child_processes(pid_t parent);
-
 }  // namespace varnu::desktop
