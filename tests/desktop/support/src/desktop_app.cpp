@@ -86,8 +86,8 @@ void DesktopApp::terminate() {
 
 void DesktopApp::kill(const std::function<void()>& moment) {
   std::vector<pid_t> programs;
-  for (pid_t program : child_processes(server_->pid())) {
-    if (!has_ended(program)) programs.push_back(program);
+  for (pid_t program : test::child_processes(server_->pid())) {
+    if (!test::has_ended(program)) programs.push_back(program);
   }
   ASSERT_FALSE(programs.empty()) << "no program to kill";
   if (moment) moment();
