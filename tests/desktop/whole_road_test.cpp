@@ -22,7 +22,6 @@
 #include "varnu/desktop/desktop_app.hpp"
 #include "varnu/desktop/private_display.hpp"
 #include "varnu/desktop/user_steps.hpp"
-#include "varnu/test/program.hpp"
 #include "varnu/test/ssh_server.hpp"
 #include "workspace_fixture.hpp"
 #include "zentrova/network/http.hpp"
@@ -275,12 +274,7 @@ TEST_F(WholeRoad, FromSignUpToADeployedEditAndBackSignedOut) {
 
   // The edit is committed with the test's own git and deployed through the bridge, as the page
   // offers no control for it.
-  test::run_program({"git", "add", "-A"}, folder);
-  test::run_program({"git", "-c", "user.name=Tester", "-c", "user.email=tester@example.invalid",
-                     "commit", "-q", "-m", "Edited in the window"},
-                    folder);
-  std::string commit = test::output_of({"git", "-C", folder.string(), "rev-parse", "HEAD"});
-  commit.pop_back();
+  const std::string commit = test::commit_all(folder, "Edited in the window");
   const Json token = stored_account_value(*app, "access_token");
   ASSERT_TRUE(token.is_array() && token.size() == 2 && token[1] == true) << token;
   const Json signed_in = {{"env", "Dev"}, {"accessToken", token[0]}};
