@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "varnu/desktop/desktop_app.hpp"
 #include "varnu/desktop/host_alias.hpp"
 #include "varnu/desktop/user_steps.hpp"
@@ -31,9 +29,6 @@ const std::map<std::string, std::string> kServedFiles = {
 constexpr const char* kOpenedFile = "notes/today.txt";
 constexpr const char* kTyped = "Typed in the real window.";
 
-constexpr const char* kEditor =
-    "//*[@data-view-for and not(@hidden)]//*[contains(@class,'cm-content')]";
-
 // The one repository folder in the workspace, once there is one.
 std::optional<std::filesystem::path> cloned_folder(const DesktopApp& app) {
   std::error_code error;
@@ -41,15 +36,6 @@ std::optional<std::filesystem::path> cloned_folder(const DesktopApp& app) {
     if (entry.is_directory() && std::filesystem::exists(entry.path() / ".git")) return entry.path();
   }
   return std::nullopt;
-}
-
-bool file_holds(const std::filesystem::path& file, const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + DesktopApp::kPatience;
-  while (read_file(file) != text) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
 }
 
 // "Clone", the URL, "Clone" in the dialog; then waits until the row is idle again (done) or the
@@ -104,30 +90,21 @@ TEST(MainRoad, CloneListExploreAndEditInTheRealWindow) {
 
   // Choosing the repository opens the Explorer; the folder lists its file on first expansion.
   app.click(card + "//button");
-  app.click("//button[@aria-expanded='false'][normalize-space()='notes']");
-  ASSERT_TRUE(app.shows("//button[@aria-expanded='true'][normalize-space()='notes']"));
-  app.click("//button[@data-path][normalize-space()='today.txt']");
-  ASSERT_TRUE(app.shows("//*[@role='tab'][@aria-label='today.txt']"));
+  ASSERT_NO_FATAL_FAILURE(open_file_in_explorer(app, {"notes"}, "today.txt"));
   app.screenshot("desktop-explorer");
 
   // Typing goes through the driver's keyboard into the editor; every change is saved.
-  ASSERT_TRUE(app.wait_until(
-      "const editor = document.querySelector('[data-view-for]:not([hidden]) .cm-content');"
-      "return editor !== null && editor.textContent.startsWith('Cloned over HTTP.');"));
-  app.click(kEditor);
-  app.press({keys::kControl, keys::kEnd});
-  app.type(kEditor, kTyped);
+  ASSERT_NO_FATAL_FAILURE(type_at_end_of_editor(app, "Cloned over HTTP.", kTyped));
   const auto opened = folder / kOpenedFile;
   const std::string expected = kServedFiles.at(kOpenedFile) + kTyped;
-  EXPECT_TRUE(file_holds(opened, expected))
+  EXPECT_TRUE(file_comes_to_hold(opened, expected))
       << "on disk: \"" << read_file(opened) << "\", expected \"" << expected << "\"";
   app.screenshot("desktop-editor");
 
   // Closed and opened again, the file reads back with the typed text.
   app.click("//*[@aria-label='Close today.txt']");
   app.click(activity_item("Explorer"));
-  app.click("//button[@aria-expanded='false'][normalize-space()='notes']");
-  app.click("//button[@data-path][normalize-space()='today.txt']");
+  ASSERT_NO_FATAL_FAILURE(open_file_in_explorer(app, {"notes"}, "today.txt"));
   EXPECT_TRUE(app.wait_until(
       "const editor = document.querySelector('[data-view-for]:not([hidden]) .cm-content');"
       "return editor !== null && editor.textContent.endsWith(arguments[0]);",

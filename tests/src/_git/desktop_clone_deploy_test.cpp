@@ -57,13 +57,7 @@ class DesktopCloneDeploy : public ::testing::Test {
   // A new commit in the working copy, made with the test's own git; its id.
   std::string commit_page() const {
     std::ofstream(folder / "index.html") << "<h1>Deployed from the window</h1>\n";
-    test::run_program({"git", "add", "-A"}, folder);
-    test::run_program({"git", "-c", "user.name=Tester", "-c", "user.email=tester@example.invalid",
-                       "commit", "-q", "-m", "first page"},
-                      folder);
-    std::string commit = test::output_of({"git", "-C", folder.string(), "rev-parse", "HEAD"});
-    commit.pop_back();
-    return commit;
+    return test::commit_all(folder, "first page");
   }
 
   Json deploy_args() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 namespace varnu::desktop {
 namespace {
@@ -11,6 +12,8 @@ constexpr const char* kSignedUp = "Successfully signed up. Check your confirmati
 constexpr const char* kKeyCopied = "SSH key copied! Add it to your Git provider.";
 constexpr const char* kCopyKey = "//button[@aria-label='Copy SSH key']";
 constexpr const char* kAlert = "//*[@role='alertdialog']";
+constexpr const char* kEditor =
+    "//*[@data-view-for and not(@hidden)]//*[contains(@class,'cm-content')]";
 // What a dialog shows in place of its form when its command failed.
 const std::string kDialogError = in_dialog("//p[normalize-space()='Error']");
 
@@ -62,6 +65,20 @@ std::string dialog_field(const std::string& label) {
 
 std::string account_card(const std::string& email) {
   return "//*[@aria-label='Account'][contains(normalize-space(), '" + email + "')]";
+}
+
+void wait_for_dialog(const DesktopApp& app, const std::string& title) {
+  ASSERT_TRUE(page_reaches(app, in_dialog("//*[normalize-space()='" + title + "']")));
+  // A dialog it replaces hands the focus back to where it came from once it has finished
+  // closing, so that one has to be gone as well.
+  ASSERT_TRUE(app.wait_until(R"JS(
+    const dialogs = document.querySelectorAll('[role=dialog]');
+    return dialogs.length === 1 &&
+           dialogs[0].querySelector('h1, h2, h3')?.textContent === arguments[0] &&
+           dialogs[0].contains(document.activeElement);
+  )JS",
+                             Json::array({title})))
+      << "the dialog \"" << title << "\" does not take the focus";
 }
 
 void choose_environment(const test::HermeticHome& home, const std::string& environment) {
@@ -141,6 +158,38 @@ void choose_repository(const DesktopApp& app, const std::string& display_name) {
   ASSERT_NO_FATAL_FAILURE(open_panel(app, "Git"));
   app.click("//*[@aria-label='Repositories']//button[normalize-space()='" + display_name + "']");
   ASSERT_TRUE(page_reaches(app, activity_item("Explorer") + "[@data-active='true']"));
+}
+
+void open_file_in_explorer(const DesktopApp& app, const std::vector<std::string>& folders,
+                           const std::string& file) {
+  for (const auto& folder : folders) {
+    app.click("//button[@aria-expanded='false'][normalize-space()='" + folder + "']");
+    ASSERT_TRUE(
+        page_reaches(app, "//button[@aria-expanded='true'][normalize-space()='" + folder + "']"));
+  }
+  app.click("//button[@data-path][normalize-space()='" + file + "']");
+  ASSERT_TRUE(page_reaches(app, "//*[@role='tab'][@aria-label='" + file + "']"));
+}
+
+void type_at_end_of_editor(const DesktopApp& app, const std::string& shown,
+                           const std::string& typed) {
+  ASSERT_TRUE(app.wait_until(
+      "const editor = document.querySelector('[data-view-for]:not([hidden]) .cm-content');"
+      "return editor !== null && editor.textContent.startsWith(arguments[0]);",
+      Json::array({shown})))
+      << "the editor does not show \"" << shown << "\"";
+  app.click(kEditor);
+  app.press({keys::kControl, keys::kEnd});
+  app.type(kEditor, typed);
+}
+
+bool file_comes_to_hold(const std::filesystem::path& file, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + DesktopApp::kPatience;
+  while (read_file(file) != text) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
 }
 
 }  // namespace varnu::desktop

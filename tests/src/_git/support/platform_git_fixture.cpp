@@ -47,20 +47,10 @@ std::string remotes_of(const fs::path& folder) {
   return output_of({"git", "-C", folder.string(), "remote"});
 }
 
-std::string head_commit(const fs::path& folder) {
-  std::string id = output_of({"git", "-C", folder.string(), "rev-parse", "HEAD"});
-  if (!id.empty() && id.back() == '\n') id.pop_back();
-  return id;
-}
-
 std::string commit_file(const fs::path& folder, const std::string& file,
                         const std::string& content) {
   std::ofstream(folder / file, std::ios::binary | std::ios::trunc) << content;
-  run_program({"git", "add", "-A"}, folder);
-  run_program({"git", "-c", "user.name=Tester", "-c", "user.email=tester@example.invalid", "commit",
-               "-q", "-m", "change " + file},
-              folder);
-  return head_commit(folder);
+  return commit_all(folder, "change " + file);
 }
 
 }  // namespace varnu::test

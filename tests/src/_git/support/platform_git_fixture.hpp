@@ -40,8 +40,6 @@ class PlatformGitTest : public ::testing::Test, public WorkspaceTest {
 
 // The repository's remotes, one per line, as git lists them.
 std::string remotes_of(const std::filesystem::path& folder);
-// The commit HEAD points to, by git.
-std::string head_commit(const std::filesystem::path& folder);
 // A new commit with one file changed, made with the test's own git; answers its id.
 std::string commit_file(const std::filesystem::path& folder, const std::string& file,
                         const std::string& content);

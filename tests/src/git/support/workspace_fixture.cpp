@@ -47,6 +47,20 @@ void run_program(const std::vector<std::string>& args, const std::filesystem::pa
   }
 }
 
+std::string head_commit(const std::filesystem::path& folder) {
+  std::string id = output_of({"git", "-C", folder.string(), "rev-parse", "HEAD"});
+  if (!id.empty() && id.back() == '\n') id.pop_back();
+  return id;
+}
+
+std::string commit_all(const std::filesystem::path& folder, const std::string& message) {
+  run_program({"git", "add", "-A"}, folder);
+  run_program({"git", "-c", "user.name=Tester", "-c", "user.email=tester@example.invalid", "commit",
+               "-q", "-m", message},
+              folder);
+  return head_commit(folder);
+}
+
 void make_bare_repository(const std::filesystem::path& bare,
                           const std::map<std::string, std::string>& files) {
   const auto work = bare.parent_path() / (bare.filename().string() + ".work");

@@ -31,6 +31,12 @@ int exit_code_of(const std::vector<std::string>& args, const std::filesystem::pa
 // Runs a program with `args`, in `cwd`; fails the test (and throws) when it does not exit 0.
 void run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
+// The commit HEAD points to, by git.
+std::string head_commit(const std::filesystem::path& folder);
+// Everything in the working copy committed with git, as a user of the test's own git would;
+// answers the new commit's id.
+std::string commit_all(const std::filesystem::path& folder, const std::string& message);
+
 // A bare repository at `bare` whose `main` holds `files` (relative path → content) in one commit.
 // Symbolic links are given as "->target" contents.
 void make_bare_repository(const std::filesystem::path& bare,

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "varnu/desktop/desktop_app.hpp"
 #include "varnu/test/environment.hpp"
@@ -31,6 +32,10 @@ std::string account_card(const std::string& email);
 // the first; otherwise says what the page shows and what the program logged.
 ::testing::AssertionResult page_reaches(const DesktopApp& app, const std::string& reached,
                                         const std::string& failed = {});
+
+// Waits until the dialog titled `title` is the only one and has taken the keyboard focus, as a
+// dialog does once it has opened; keys typed before then may land where the focus was.
+void wait_for_dialog(const DesktopApp& app, const std::string& title);
 
 struct Credentials {
   std::string email;
@@ -74,5 +79,17 @@ void copy_ssh_key(const DesktopApp& app);
 // In the Git panel's repository list, the repository shown as `display_name`; the page then
 // shows the Explorer.
 void choose_repository(const DesktopApp& app, const std::string& display_name);
+
+// In the Explorer of the chosen repository, expands each of `folders` in turn (a path from the
+// top) and clicks `file` in the last; waits for the file's tab.
+void open_file_in_explorer(const DesktopApp& app, const std::vector<std::string>& folders,
+                           const std::string& file);
+// Waits until the open editor shows a text that starts with `shown`, then puts the cursor at the
+// end (Control+End) and types `typed` through the driver's keyboard.
+void type_at_end_of_editor(const DesktopApp& app, const std::string& shown,
+                           const std::string& typed);
+// Waits until `file` holds exactly `text` (the editor saves every change by itself); false when
+// it did not within the patience.
+bool file_comes_to_hold(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace varnu::desktop
