@@ -77,6 +77,10 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return size * count;
 }
 
+long milliseconds(std::chrono::seconds limit) {
+  return static_cast<long>(std::chrono::milliseconds(limit).count());
+}
+
 ClientError client_error(CURLcode code, const char* detail) {
   std::string description = curl_easy_strerror(code);
   if (detail != nullptr && *detail != '\0') description += fmt::format(": {}", detail);
@@ -87,6 +91,7 @@ ClientError client_error(CURLcode code, const char* detail) {
 
 struct HttpClient::Handle {
   CURL* curl = nullptr;
+  TimeLimits limits;
   ~Handle() {
     if (curl != nullptr) curl_easy_cleanup(curl);
   }
@@ -97,9 +102,10 @@ HttpClient::~HttpClient() = default;
 HttpClient::HttpClient(HttpClient&&) noexcept = default;
 HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
-std::expected<HttpClient, ClientError> HttpClient::create() {
+std::expected<HttpClient, ClientError> HttpClient::create(TimeLimits limits) {
   initialise_curl_once();
   auto handle = std::make_unique<Handle>();
+  handle->limits = limits;
   handle->curl = curl_easy_init();
   if (handle->curl == nullptr)
     return std::unexpected(ClientError{"the HTTP client could not be created"});
@@ -151,10 +157,11 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
   Incoming incoming;
   incoming.wants_body = &wants_body;
   curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(std::chrono::milliseconds(kConnectTimeLimit).count()));
+  const TimeLimits& limits = handle_->limits;
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(limits.connect));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kStallTimeLimit.count()));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(limits.total));
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);

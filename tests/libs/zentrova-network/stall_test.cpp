@@ -1,5 +1,7 @@
 // Peers that stop answering: the probe, the generic pipeline and the sign-in pipeline each give up
 // with a network error instead of waiting forever, and the probe never waits for a body at all.
+// A peer that never stops, dripping a body too fast for a stall, is given up at the limit on the
+// whole call.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
                            "request_login: Failed to get response: " + kTimedOut}),
 
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.label); });
+
+// The whole call's limit, shortened so that it trips long before the peer ends its drip (which
+// would fail the body as cut short instead).
+TEST(WholeCallLimit, APeerThatKeepsDrippingIsGivenUp) {
+  varnu::test::StallingPeer peer(Mode::Drip);
+  auto client = HttpClient::create({.total = std::chrono::seconds(2)});
+  ASSERT_TRUE(client.has_value());
+  auto response =
+      client->send(Request(Method::Get, peer.url("/v1/me?client_id=cli&client_secret=s3cr3t")));
+  ASSERT_TRUE(response.has_value()) << response.error().description;
+  EXPECT_EQ(response->status, 200);
+  ASSERT_TRUE(response->body_error.has_value());
+  EXPECT_TRUE(response->body_error->description.starts_with(kTimedOut))
+      << response->body_error->description;
+  EXPECT_EQ(response->body_error->description.find("s3cr3t"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace zentrova::network

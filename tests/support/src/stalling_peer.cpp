@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -25,6 +26,22 @@ constexpr std::string_view kHeadersThenSilence =
     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n{\"id\":";
 constexpr std::string_view kEndlessHeaders =
     "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+constexpr std::string_view kDripHeaders =
+    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n";
+// Eighty bytes a second: far above any stall floor, far below what would end the body soon.
+constexpr std::string_view kDrop = "        ";
+constexpr std::chrono::milliseconds kDripInterval{100};
+
+std::string_view head_of(StallingPeer::Mode mode) {
+  switch (mode) {
+    case StallingPeer::Mode::HeadersThenSilence:
+      return kHeadersThenSilence;
+    case StallingPeer::Mode::Drip:
+      return kDripHeaders;
+    default:
+      return kEndlessHeaders;
+  }
+}
 
 std::string endless_chunk() {
   return "400\r\n" + std::string(0x400, 'x') + "\r\n";
@@ -34,6 +51,7 @@ struct Connection {
   int fd = -1;
   std::string request;
   bool answered = false;
+  std::chrono::steady_clock::time_point answered_at;
 };
 
 }  // namespace
@@ -68,8 +86,8 @@ struct StallingPeer::Impl {
     if (!connection.answered && mode != Mode::Silent &&
         connection.request.find("\r\n\r\n") != std::string::npos) {
       connection.answered = true;
-      const std::string_view head =
-          mode == Mode::HeadersThenSilence ? kHeadersThenSilence : kEndlessHeaders;
+      connection.answered_at = std::chrono::steady_clock::now();
+      const std::string_view head = head_of(mode);
       return ::send(connection.fd, head.data(), head.size(), MSG_NOSIGNAL) ==
              static_cast<ssize_t>(head.size());
     }
@@ -82,8 +100,36 @@ struct StallingPeer::Impl {
     return sent >= 0 || errno == EAGAIN || errno == EINTR;
   }
 
+  // Dripping: one drop into every answered connection, and those that have dripped for
+  // kDripTime closed.
+  void drip() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Connection> open;
+    for (auto& connection : connections) {
+      if (connection.answered && now - connection.answered_at >= kDripTime) {
+        ::close(connection.fd);
+        continue;
+      }
+      if (connection.answered) (void)write_to(connection, std::string(kDrop));
+      open.push_back(std::move(connection));
+    }
+    connections = std::move(open);
+  }
+
+  // How long poll may wait: until the next drop while anything drips, otherwise for events only.
+  int poll_timeout(std::chrono::steady_clock::time_point next_drop) const {
+    const bool dripping =
+        mode == Mode::Drip && std::any_of(connections.begin(), connections.end(),
+                                          [](const Connection& c) { return c.answered; });
+    if (!dripping) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        next_drop - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+  }
+
   void serve() {
     const std::string chunk = endless_chunk();
+    auto next_drop = std::chrono::steady_clock::now() + kDripInterval;
     for (;;) {
       std::vector<pollfd> polled{{wake[0], POLLIN, 0}, {listener, POLLIN, 0}};
       if (mode == Mode::Unaccepting) polled[1].events = 0;
@@ -92,7 +138,7 @@ struct StallingPeer::Impl {
         polled.push_back(
             {connection.fd, static_cast<short>(POLLIN | (streaming ? POLLOUT : 0)), 0});
       }
-      if (::poll(polled.data(), polled.size(), -1) < 0) {
+      if (::poll(polled.data(), polled.size(), poll_timeout(next_drop)) < 0) {
         if (errno == EINTR) continue;
         return;
       }
@@ -112,10 +158,14 @@ struct StallingPeer::Impl {
         }
       }
       connections = std::move(open);
+      if (mode == Mode::Drip && std::chrono::steady_clock::now() >= next_drop) {
+        drip();
+        next_drop = std::chrono::steady_clock::now() + kDripInterval;
+      }
       if ((polled[1].revents & POLLIN) != 0) {
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-          connections.push_back({fd, {}, false});
+          connections.push_back({fd, {}, false, {}});
           count(accepted);
         }
       }

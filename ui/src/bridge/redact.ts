@@ -11,6 +11,21 @@ export function redactLogMessage(message: string): string {
 }
 
 /**
+ * Masks the password of a text that is one URL as a whole, such as the Clone dialog's field, as
+ * the back end reads it: a ":" before the first "@" (after "://", or from the start in the scp
+ * form "user:pw@host:path") starts a password, which may hold "/", "?", "#" and "@", so the
+ * user-info runs to the last "@". A host with a port and an "@" later in the path reads the same
+ * way: shown too little rather than a secret shown. A user name alone is left to redactLogMessage.
+ */
+export function redactUrl(url: string): string {
+  const scheme = url.indexOf(SCHEME_SEPARATOR);
+  const start = scheme < 0 ? 0 : scheme + SCHEME_SEPARATOR.length;
+  const firstAt = url.indexOf("@", start);
+  if (firstAt < 0 || !url.slice(start, firstAt).includes(":")) return url;
+  return url.slice(0, start) + MASK + url.slice(url.lastIndexOf("@"));
+}
+
+/**
  * Masks the user-info of every "scheme://user-info@" in the text. The page logs what the user
  * types or pastes on every change, so this walks the text once: it splits at "://", and masks the
  * user-info that opens a piece when the piece before ends with a scheme (a letter, then letters,

@@ -2,6 +2,7 @@ import { Button, Flex, Spinner } from "@radix-ui/themes";
 import { useState } from "react";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
+import { redactUrl } from "../bridge/redact";
 import { lazyComponent } from "../common/lazyComponent";
 import { gitClone, initProject } from "./commands";
 import { isAcceptedRepositoryUrl } from "./repositoryUrl";
@@ -30,7 +31,7 @@ export function RepositoryActions({ onCreated }: { onCreated(): void }) {
   };
 
   const typeUrl = (text: string) => {
-    log.debug(`Entered repository URL: ${text}`);
+    log.debug(`Entered repository URL: ${redactUrl(text)}`);
     setField(text);
     setUrlText(text);
   };

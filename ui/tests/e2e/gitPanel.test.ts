@@ -73,6 +73,8 @@ describe("Clone dialog", () => {
     expect(await dialog.isVisible()).toBe(true);
 
     await field.fill("https://bob:pw@git.example.com/x.git");
+    await field.fill("https://bob:p/w@git.example.com/y.git");
+    await field.fill("bob:pw@git.example.com:team/z.git");
     await field.fill("https://git.varnu.test/repo.git");
     await dialog.getByRole("button", { name: "Clone" }).click();
     await page.getByLabel("Working").waitFor();
@@ -97,7 +99,9 @@ describe("Clone dialog", () => {
     const messages = await varnu.messages();
     expect(messages).toContain('Failed to clone repository: {"GitError":"could not resolve host"}');
     expect(messages).toContain("Entered repository URL: https://***@git.example.com/x.git");
-    expect(messages.join("\n")).not.toContain("bob:pw");
+    expect(messages).toContain("Entered repository URL: https://***@git.example.com/y.git");
+    expect(messages).toContain("Entered repository URL: ***@git.example.com:team/z.git");
+    expect(messages.join("\n")).not.toMatch(/bob:p/);
     await varnu.close();
   });
 

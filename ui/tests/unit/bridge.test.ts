@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { withoutAbsentValues } from "../../src/bridge/command";
 import { errorJson, errorText } from "../../src/bridge/errorText";
-import { redactLogMessage } from "../../src/bridge/redact";
+import { redactLogMessage, redactUrl } from "../../src/bridge/redact";
 import { frameLocation, stackFrames } from "../../src/bridge/stackLocation";
 
 describe("error text", () => {
@@ -81,6 +81,23 @@ describe("log redaction", () => {
     ["a run four times longer", run.repeat(4) + "?", run.repeat(4) + "?"],
   ])("%s is handled at once", (_name, message, logged) => {
     expect(redactLogMessage(message)).toBe(logged);
+  });
+
+  // A field that holds one URL: a password may hold "/", "?", "#" and "@", and the scp form has no
+  // scheme, so the user-info after a ":" runs to the last "@", as the back end reads it.
+  test.each([
+    ["https://user:pa/ss@host/repo.git", "https://***@host/repo.git"],
+    ["https://user:p@ss/w?x#y@host:8443/a/b.git?q=1", "https://***@host:8443/a/b.git?q=1"],
+    ["user:pw@host:path/repo.git", "***@host:path/repo.git"],
+    ["user:p/w@host:owner/repo.git", "***@host:owner/repo.git"],
+    ["https://host:8443/@scope/pkg", "https://***@scope/pkg"],
+    ["git@host:owner/repo.git", "git@host:owner/repo.git"],
+    ["https://token@host/a", "https://token@host/a"],
+    ["https://github.com/a/b", "https://github.com/a/b"],
+    ["user:pw", "user:pw"],
+    ["", ""],
+  ])("the URL %j", (url, shown) => {
+    expect(redactUrl(url)).toBe(shown);
   });
 
   test("masks user-info as one pattern over the whole text would, on many short random texts", () => {

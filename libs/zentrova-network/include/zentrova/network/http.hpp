@@ -2,8 +2,9 @@
 // The HTTP client every platform and Google call is made with: one client per call, default
 // settings (TLS verification on, no redirects followed), headers appended in the caller's order and
 // sent exactly as spelled, and no header of the client's own choosing beyond the message framing
-// (Host, Content-Length). Nothing waits forever on a peer: connecting and a transfer that stalls
-// are limited (below), and tripping a limit fails the call like any failure to send.
+// (Host, Content-Length). Nothing waits forever on a peer: connecting, a transfer that stalls and
+// the whole call are limited (below), and tripping a limit fails the call like any failure to
+// send.
 
 #include <chrono>
 #include <expected>
@@ -24,6 +25,18 @@ inline constexpr std::chrono::seconds kConnectTimeLimit{15};
 // kStallTimeLimit (waiting for the answer included) is given up.
 inline constexpr std::chrono::seconds kStallTimeLimit{20};
 inline constexpr long kStallBytesPerSecond = 1;
+// The whole call, connecting included. A peer that keeps a transfer moving by a few bytes a second
+// never stalls, and no floor on the speed stops one that sends just above it; this does. A real
+// answer is a few kilobytes of JSON that starts within the stall limit, which even a slow link
+// delivers in a fraction of the rest.
+inline constexpr std::chrono::seconds kTotalTimeLimit{60};
+
+// The limits of one client. Every call of the program uses the defaults; tests shorten them.
+struct TimeLimits {
+  std::chrono::seconds connect = kConnectTimeLimit;
+  std::chrono::seconds stall = kStallTimeLimit;
+  std::chrono::seconds total = kTotalTimeLimit;
+};
 
 // A failure of the client. The description names the kind of failure and its cause; it never
 // holds a request's query, which carries the client secret.
@@ -91,7 +104,7 @@ struct Response {
 // One client for one call; released when the call ends.
 class HttpClient {
  public:
-  static std::expected<HttpClient, ClientError> create();
+  static std::expected<HttpClient, ClientError> create(TimeLimits limits = {});
   ~HttpClient();
   HttpClient(HttpClient&&) noexcept;
   HttpClient& operator=(HttpClient&&) noexcept;
