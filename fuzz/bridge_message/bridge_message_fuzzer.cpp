@@ -59,6 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(*quick == general, "the fast reader reads another value than the general parser");
   }
 
+  // The same bytes as a posted call: a header line, then a text that must be UTF-8 to be taken.
+  if (const auto posted = bridge::parse_posted_call(text)) {
+    check(posted->args.is_object(), "posted arguments that are no object");
+    bool utf8 = true;
+    try {
+      (void)posted->args.dump();
+    } catch (const Json::exception&) {
+      utf8 = false;
+    }
+    check(utf8, "a posted call took a text that is not UTF-8");
+  } else {
+    check(!posted.error().empty(), "a posted call refused without a text");
+  }
+
   auto call = bridge::parse_call(text);
   if (!call) {
     check(!call.error().empty(), "a refusal without a text");

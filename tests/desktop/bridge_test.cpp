@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "varnu/desktop/desktop_app.hpp"
 
@@ -116,6 +118,49 @@ TEST_F(BridgeTest, OverDeepMessagesAreRefusedAndTheProgramGoesOn) {
   EXPECT_EQ(result["refused"].size(), 5u);
   EXPECT_EQ(result["shallow"], Json({{"ok", true}, {"value", nullptr}}));
   EXPECT_EQ(result["after"], Json({{"ok", true}, {"value", false}}));
+}
+
+// A file's long text travels as a request body: it arrives byte for byte, writes made one after
+// another without waiting land in the order made, and a body that is not UTF-8 text is refused.
+TEST_F(BridgeTest, LongTextsArriveWholeAndInOrder) {
+  namespace fs = std::filesystem;
+  const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
+  fs::create_directories(data / "repo");
+  const fs::path file = data / "repo" / "long.txt";
+  const Json result = app_.run_async(R"JS(
+    const [path, done] = arguments;
+    const long = 'line "one"\\ \u00e9\u{1F600}\r\n\t{"cmd":"x"}\n'.repeat(40000);
+    const write = (content) => window.__varnu.invoke("write_file", { filePath: path, content });
+    (async () => {
+      const answers = await Promise.all(
+          [write("first"), write(long + "1"), write("short"), write(long + "2")]);
+      const bytes = new TextEncoder().encode(long + "2");
+      const header = '{"cmd":"write_file","args":{"filePath":' + JSON.stringify(path) +
+                     '},"text":"content"}\n';
+      const bytes2 = new Uint8Array([...new TextEncoder().encode(header), 0x61, 0xff, 0x62]);
+      const post = (body, headers) =>
+        fetch("varnu://localhost/__bridge", { method: "POST", body, headers })
+          .then((response) => response.text(), () => "refused");
+      const notUtf8 = await post(bytes2, { "Content-Type": "text/plain;charset=UTF-8" });
+      const notText = [await post(new Blob([header + "x"])), await post(bytes2)];
+      const after = await window.__varnu.invoke("is_debug");
+      return { answers, notUtf8, notText, after, size: bytes.length };
+    })().then(done, (error) => done({ error: String(error) }));
+  )JS",
+                                     Json::array({file.string()}));
+  ASSERT_TRUE(result.contains("answers")) << result.dump();
+  EXPECT_EQ(result["answers"], Json::array({"OK", "OK", "OK", "OK"}));
+  EXPECT_EQ(result["notUtf8"], R"({"ok":false,"error":"the text of write_file is not UTF-8"})");
+  EXPECT_EQ(result["notText"], Json::array({"refused", "refused"}));
+  EXPECT_EQ(result["after"], false);
+  std::string expected;
+  for (int i = 0; i < 40000; ++i)
+    expected += "line \"one\"\\ \xC3\xA9\xF0\x9F\x98\x80\r\n\t{\"cmd\":\"x\"}\n";
+  expected += "2";
+  std::ifstream in(file, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written.size(), result["size"].get<std::size_t>());
+  EXPECT_TRUE(written == expected) << "the file holds " << written.size() << " bytes";
 }
 
 TEST_F(BridgeTest, TheWindowStaysOnTheApplicationOrigin) {

@@ -103,6 +103,58 @@ TEST(Envelope, RefusesNestingDeeperThanTheLimit) {
   }
 }
 
+// A long text travels after the header line, byte for byte: line feeds, quotes and backslashes
+// in it are the text's own, never JSON.
+TEST(Envelope, ReadsAPostedCallWithItsTextApart) {
+  const std::string text = "line one\n\"quoted\" \\ tab\t \xC3\xA9 \xF0\x9F\x98\x80\n{\"cmd\":1}\n";
+  auto call = parse_posted_call(R"({"cmd":"write_file","args":{"filePath":"/a"},"text":"content"})"
+                                "\n" +
+                                text);
+  ASSERT_TRUE(call.has_value()) << call.error();
+  EXPECT_EQ(call->command, "write_file");
+  EXPECT_EQ(call->args, Json({{"filePath", "/a"}, {"content", text}}));
+
+  auto empty = parse_posted_call(R"({"cmd":"write_file","text":"content"})"
+                                 "\n");
+  ASSERT_TRUE(empty.has_value()) << empty.error();
+  EXPECT_EQ(empty->args, Json({{"content", ""}}));
+}
+
+TEST(Envelope, RefusesMalformedPostedCalls) {
+  struct Case {
+    std::string body;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{R"({"cmd":"write_file","args":{},"text":"content"})",
+                "the posted bridge call has no header line"},
+           Case{"not json\nabc", "the bridge message is not a JSON object"},
+           Case{R"({"cmd":"write_file","args":{}})"
+                "\nabc",
+                "the posted bridge call names no text argument"},
+           Case{R"({"cmd":"write_file","args":{},"text":7})"
+                "\nabc",
+                "the posted bridge call names no text argument"},
+           Case{R"({"args":{},"text":"content"})"
+                "\nabc",
+                "the bridge message names no command"},
+           Case{R"({"cmd":"write_file","args":{},"text":"content"})"
+                "\na\xFF"
+                "b",
+                "the text of write_file is not UTF-8"},
+           Case{R"({"cmd":"write_file","args":{},"text":"content"})"
+                "\n\xED\xA0\x80",
+                "the text of write_file is not UTF-8"},
+           Case{message_with("x", "y", nested_arrays(1000)) + "\n",
+                "the bridge message is nested deeper than " + std::to_string(kMaxMessageDepth) +
+                    " levels"},
+       }) {
+    auto call = parse_posted_call(c.body);
+    ASSERT_FALSE(call.has_value()) << c.body;
+    EXPECT_EQ(call.error(), c.error) << c.body;
+  }
+}
+
 TEST(Envelope, WrapsTheValueOrTheRawError) {
   EXPECT_EQ(envelope(true, Json(false)), R"({"ok":true,"value":false})");
   EXPECT_EQ(envelope(true, Json(nullptr)), R"({"ok":true,"value":null})");

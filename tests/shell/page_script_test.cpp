@@ -16,8 +16,10 @@ namespace varnu::shell::bridge {
 namespace {
 
 // Runs `scenario` (an async function body with `v` = window.__varnu, `posted` = the posted
-// messages, `answer(envelope)` = the channel's next reply, `mousedown(init)` = a press) after the
-// bridge script and returns the JSON it resolves with.
+// messages, `answer(envelope)` = the channel's next reply, `mousedown(init)` = a press, `fetched` =
+// the calls posted as requests, answered by `release[i](envelope or Error)`, `order` = the
+// commands of both in the order they left) after the bridge script and returns the JSON it
+// resolves with.
 Json run_in_node(const std::string& scenario) {
   test::TempDir dir;
   const std::string harness = R"JS(
@@ -29,9 +31,21 @@ const listeners = {};
 const posted = [];
 let replies = [];
 const answer = (text) => replies.push(text);
+const order = [];
+const fetched = [];
+const release = [];
+globalThis.fetch = (url, init) => {
+  const body = init.body;
+  fetched.push({ url, method: init.method, header: JSON.parse(body.slice(0, body.indexOf("\n"))),
+                 text: body.slice(body.indexOf("\n") + 1) });
+  order.push(fetched.at(-1).header.cmd);
+  return new Promise((resolve, reject) => release.push((reply) => reply instanceof Error
+    ? reject(reply) : resolve({ text: () => Promise.resolve(reply) })));
+};
 const window = {
   webkit: { messageHandlers: { varnu: { postMessage(text) {
     posted.push(JSON.parse(text));
+    order.push(posted.at(-1).cmd);
     return Promise.resolve(replies.shift() ?? '{"ok":true,"value":null}');
   } } } },
   addEventListener(type, fn) { (listeners[type] ??= []).push(fn); },
@@ -77,6 +91,41 @@ TEST(PageScript, InvokeResolvesWithTheValueAndRejectsWithTheRawError) {
     {"cmd":"get_setting","args":{}},
     {"cmd":"get_logs","args":{"repositoryPath":"/r"}},
     {"cmd":"get_setting","args":{}}])"));
+}
+
+// A long text goes as a request body, apart from the rest of the call; calls made meanwhile wait
+// for its answer, so the program gets every call in the order the page made it.
+TEST(PageScript, ALongTextIsPostedAndLaterCallsWaitForItsAnswer) {
+  const Json result = run_in_node(R"JS(
+    const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+    const long = 'a\n"b"\\c\u00e9'.repeat(20000);
+    const first = v.invoke("write_file", { filePath: "/f", content: long });
+    const second = v.invoke("is_debug");
+    const third = v.invoke("write_file", { filePath: "/f", content: long + "x" });
+    await tick();
+    const before = order.slice();
+    release[0]('{"ok":true,"value":"OK"}');
+    await tick();
+    const between = order.slice();
+    release[1](new Error("Load failed"));
+    const answers = await Promise.all([first, second, third.catch((e) => ({ rejected: e }))]);
+    const short = await v.invoke("write_file", { filePath: "/f", content: "short" });
+    return { before, between, order, answers, short, posted,
+             fetched: fetched.map(({ url, method, header, text }) =>
+                 ({ url, method, header, same: text === long || text === long + "x" })) };
+  )JS");
+  EXPECT_EQ(result["before"], Json::parse(R"(["write_file"])"));
+  EXPECT_EQ(result["between"], Json::parse(R"(["write_file", "is_debug", "write_file"])"));
+  EXPECT_EQ(result["answers"], Json::parse(R"(["OK", null, {"rejected": "Error: Load failed"}])"));
+  EXPECT_EQ(result["short"], nullptr);
+  EXPECT_EQ(result["posted"], Json::parse(R"([{"cmd":"is_debug","args":{}},
+    {"cmd":"write_file","args":{"filePath":"/f","content":"short"}}])"));
+  const Json posted_call = {
+      {"url", "varnu://localhost/__bridge"},
+      {"method", "POST"},
+      {"header", {{"cmd", "write_file"}, {"args", {{"filePath", "/f"}}}, {"text", "content"}}},
+      {"same", true}};
+  EXPECT_EQ(result["fetched"], Json::array({posted_call, posted_call}));
 }
 
 TEST(PageScript, CallbacksAreDispatchedByIdAndOnceCallbacksOnlyOnce) {

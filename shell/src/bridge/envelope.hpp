@@ -24,6 +24,14 @@ struct Call {
 };
 
 std::expected<Call, std::string> parse_call(std::string_view text);
+
+// A call whose longest text argument travels apart from the rest, as the body of a request to the
+// application origin: the header {"cmd": NAME, "args": {…}, "text": KEY} on one line, a line feed,
+// then the text of argument KEY itself. Refused as parse_call refuses, and when the header names
+// no argument or the text is not UTF-8.
+std::expected<Call, std::string> parse_posted_call(std::string_view body);
+// Where on the application origin the page posts such calls.
+inline constexpr std::string_view kPostedCallPath = "__bridge";
 std::string envelope(bool ok, const Json& value);
 
 }  // namespace varnu::shell::bridge

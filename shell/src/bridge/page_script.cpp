@@ -2,12 +2,15 @@
 
 #include <sys/utsname.h>
 
+#include "bridge/envelope.hpp"
+#include "origin/app_origin.hpp"
 #include "varnu/shell/json.hpp"
 
 namespace varnu::shell::bridge {
 namespace {
 
-// `__VARNU_OS__` is replaced by the OS facts as a JSON object literal.
+// `__VARNU_OS__` is replaced by the OS facts as a JSON object literal, `__POSTED_CALL_URL__` by
+// the address posted calls go to as a JSON string.
 constexpr std::string_view kScript = R"JS((() => {
   "use strict";
   if (window.__varnu) return;
@@ -15,14 +18,61 @@ constexpr std::string_view kScript = R"JS((() => {
   const callbacks = new Map();
   let nextCallbackId = 1;
 
+  // A call whose longest text argument is longer than this is posted to the application origin,
+  // the text apart from the rest: the message channel copies and converts a text several times on
+  // its way, and a file of a few megabytes would hold the window for longer than a frame.
+  const POSTED_TEXT_LENGTH = 65536;
+  const POSTED_CALL_URL = __POSTED_CALL_URL__;
+
+  const longestText = (args) => {
+    if (typeof args !== "object" || Array.isArray(args) || typeof args.toJSON === "function") {
+      return null;
+    }
+    let longest = null;
+    for (const [key, value] of Object.entries(args)) {
+      if (typeof value === "string" && value.length > POSTED_TEXT_LENGTH &&
+          (longest === null || value.length > args[longest].length)) {
+        longest = key;
+      }
+    }
+    return longest;
+  };
+
+  const post = (body) =>
+    fetch(POSTED_CALL_URL, { method: "POST", body }).then(
+      (response) => response.text(),
+      (error) => { throw String(error); });
+
+  // Calls reach the program in the order the page makes them. A posted call and the message
+  // channel travel apart, so every call made after a posted one waits until it is answered.
+  let postedCall = null;
+
   const invoke = (cmd, args = {}) => {
-    let message;
+    args = args ?? {};
+    const textKey = longestText(args);
+    let send;
     try {
-      message = JSON.stringify({ cmd, args: args ?? {} });
+      if (textKey === null) {
+        const message = JSON.stringify({ cmd, args });
+        send = () => channel.postMessage(message);
+      } else {
+        const rest = { ...args };
+        delete rest[textKey];
+        const body = JSON.stringify({ cmd, args: rest, text: textKey }) + "\n" + args[textKey];
+        send = () => post(body);
+      }
     } catch (error) {
       return Promise.reject(String(error));
     }
-    return channel.postMessage(message).then((text) => {
+    const sent = postedCall ? postedCall.then(send) : send();
+    if (textKey !== null) {
+      const answered = sent.then(() => {}, () => {});
+      postedCall = answered;
+      answered.then(() => {
+        if (postedCall === answered) postedCall = null;
+      });
+    }
+    return sent.then((text) => {
       const reply = JSON.parse(text);
       if (reply.ok) return reply.value;
       throw reply.error;
@@ -78,6 +128,7 @@ constexpr std::string_view kScript = R"JS((() => {
 )JS";
 
 constexpr std::string_view kOsPlaceholder = "__VARNU_OS__";
+constexpr std::string_view kPostedCallUrlPlaceholder = "__POSTED_CALL_URL__";
 
 }  // namespace
 
@@ -100,6 +151,8 @@ std::string page_bridge_script(const OsFacts& os) {
                       {"arch", os.arch},
                       {"exe_extension", os.exe_extension}};
   std::string script(kScript);
+  script.replace(script.find(kPostedCallUrlPlaceholder), kPostedCallUrlPlaceholder.size(),
+                 Json(std::string(origin::kAppOrigin) + std::string(kPostedCallPath)).dump());
   script.replace(script.find(kOsPlaceholder), kOsPlaceholder.size(),
                  facts.dump(-1, ' ', false, Json::error_handler_t::replace));
   return script;

@@ -70,9 +70,9 @@ gboolean on_page_message(WebKitUserContentManager* /*content*/, JSCValue* messag
     return TRUE;
   }
   gchar* text = jsc_value_to_string(message);
-  std::string owned(text);
+  auto call = bridge::parse_call(text);
   g_free(text);
-  slot.shell->handle_page_call(slot, owned, std::move(answer));
+  slot.shell->handle_page_call(slot.view, std::move(call), std::move(answer));
   return TRUE;
 }
 
@@ -148,7 +148,7 @@ void set_icon(GtkWindow* window, const Image& icon) {
 
 GtkShell::GtkShell(Application& app)
     : app_(app), desktop_(*this), web_context_(new_web_context(app.context().identifier)) {
-  register_schemes(web_context_, app_);
+  register_schemes(web_context_, *this);
   automation_ = automation_requested();
   if (automation_) enable_automation(web_context_, *this);
   app_.attach(*this);
@@ -297,22 +297,25 @@ void GtkShell::dispatch_to_page(std::string_view webview_label, std::uint32_t ha
       g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void GtkShell::handle_page_call(WindowSlot& slot, const std::string& message, Reply reply) {
+void GtkShell::handle_page_call(WebKitWebView* view, std::expected<bridge::Call, std::string> call,
+                                Reply reply) {
+  const auto slot = std::find_if(windows_.begin(), windows_.end(), [view](const auto& s) {
+    return view != nullptr && s->view == view;
+  });
   // Only the application's own page may call in: a foreign page that somehow got into the view
   // must not reach the program's commands.
-  const char* uri = slot.view != nullptr ? webkit_web_view_get_uri(slot.view) : nullptr;
+  const char* uri = slot != windows_.end() ? webkit_web_view_get_uri(view) : nullptr;
   if (uri == nullptr || !origin::is_app_url(uri)) {
     reply.reject("the bridge answers only pages of the application origin");
     return;
   }
-  auto call = bridge::parse_call(message);
   if (!call) {
     reply.reject(call.error());
     return;
   }
-  Invocation invocation{
-      std::move(call->command), std::move(call->args), slot.label, slot.label, true, {},
-      std::move(reply)};
+  const std::string& label = (*slot)->label;
+  Invocation invocation{std::move(call->command), std::move(call->args), label, label, true, {},
+                        std::move(reply)};
   app_.handle_call(invocation);
 }
 

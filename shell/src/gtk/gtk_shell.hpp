@@ -13,6 +13,7 @@
 
 #include "app/application.hpp"
 #include "app/frontend.hpp"
+#include "bridge/envelope.hpp"
 #include "gtk/gtk_desktop.hpp"
 
 namespace varnu::shell::gtk {
@@ -43,7 +44,10 @@ class GtkShell final : public Frontend {
                         const Json& event) override;
 
   // Signal handlers' entry points.
-  void handle_page_call(WindowSlot& slot, const std::string& message, Reply reply);
+  // A call from the page shown in `view`, by either way in: its message channel or a request it
+  // posted to the application origin.
+  void handle_page_call(WebKitWebView* view, std::expected<bridge::Call, std::string> call,
+                        Reply reply);
   void window_destroyed(WindowSlot& slot);
   Application& app() { return app_; }
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/application.hpp"
+#include "gtk/gtk_shell.hpp"
+#include "gtk/posted_call.hpp"
+#include "gtk/scheme_answer.hpp"
 #include "origin/app_origin.hpp"
 #include "origin/local_file.hpp"
 #include "varnu/shell/asset_server.hpp"
@@ -13,35 +16,13 @@
 namespace varnu::shell::gtk {
 namespace {
 
-void finish_with_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body,
-                       const std::string& mime_type) {
-  auto* owned = new std::vector<std::uint8_t>(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(),
-      [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_content_type(response, mime_type.c_str());
-  // The page's fetch() sees the type as a header too; no other header, and no policy, is sent.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", mime_type.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-}
-
-void finish_with_error(WebKitURISchemeRequest* request, GIOErrorEnum code,
-                       const std::string& message) {
-  GError* error = g_error_new_literal(G_IO_ERROR, code, message.c_str());
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
-}
-
 void answer_app_origin(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& app = *static_cast<Application*>(data);
+  auto& shell = *static_cast<GtkShell*>(data);
+  if (is_posted_call(request)) {
+    answer_posted_call(request, shell);
+    return;
+  }
+  const Application& app = shell.app();
   const AssetProvider* assets = app.context().assets.get();
   if (assets == nullptr) {
     finish_with_error(request, G_IO_ERROR_NOT_FOUND, "the application has no front-end files");
@@ -72,9 +53,9 @@ void answer_local_file(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 void register_scheme(WebKitWebContext* context, std::string_view scheme,
-                     WebKitURISchemeRequestCallback answer, Application& app) {
+                     WebKitURISchemeRequestCallback answer, void* data) {
   const std::string name(scheme);
-  webkit_web_context_register_uri_scheme(context, name.c_str(), answer, &app, nullptr);
+  webkit_web_context_register_uri_scheme(context, name.c_str(), answer, data, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
@@ -82,10 +63,10 @@ void register_scheme(WebKitWebContext* context, std::string_view scheme,
 
 }  // namespace
 
-void register_schemes(WebKitWebContext* context, Application& app) {
-  register_scheme(context, origin::kAppScheme, answer_app_origin, app);
-  if (app.context().asset_protocol_enabled) {
-    register_scheme(context, origin::kLocalFileScheme, answer_local_file, app);
+void register_schemes(WebKitWebContext* context, GtkShell& shell) {
+  register_scheme(context, origin::kAppScheme, answer_app_origin, &shell);
+  if (shell.app().context().asset_protocol_enabled) {
+    register_scheme(context, origin::kLocalFileScheme, answer_local_file, &shell.app());
   }
 }
 

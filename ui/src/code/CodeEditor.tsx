@@ -32,9 +32,10 @@ export function CodeEditor({ id }: { id: string }) {
       });
 
     Promise.all([loadFileText(entry.path), import("./editorView")]).then(
-      ([text, { openEditorView }]) => {
+      async ([text, { editorState, openEditorView }]) => {
+        const state = await editorState(text, save);
         if (!alive || !area.current) return;
-        view = openEditorView(area.current, text, save);
+        view = openEditorView(area.current, state);
       },
       () => {
         // An unreadable file gets no editor, so nothing is ever written to it.

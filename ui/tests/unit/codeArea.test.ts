@@ -1,8 +1,9 @@
-import { language } from "@codemirror/language";
+import { language, syntaxTree } from "@codemirror/language";
 import { EditorState } from "@codemirror/state";
 import { basicSetup } from "codemirror";
 import { describe, expect, test } from "vitest";
 import { editorExtensions, languageSupports } from "../../src/code/editorExtensions";
+import { editorState } from "../../src/code/editorView";
 import { breadcrumbPieces, isImageName } from "../../src/code/fileViews";
 
 describe("image files", () => {
@@ -49,5 +50,14 @@ describe("editor set-up", () => {
     let state = EditorState.create({ doc: "a\r\nb\rc", extensions: editorExtensions(() => {}) });
     state = state.update({ changes: { from: 0, insert: "x" } }).state;
     expect(state.doc.toString()).toBe("xa\nb\nc");
+  });
+
+  test("a large file opens with its syntax read to the end, and an edit there keeps it whole", async () => {
+    const line = 'const value = compute(42, "some text to make the line as long as real code is");\n';
+    const text = line.repeat(4000);
+    let state = await editorState(text, () => {});
+    expect(syntaxTree(state).length).toBe(text.length);
+    state = state.update({ changes: { from: text.length, insert: "x" } }).state;
+    expect(syntaxTree(state).length).toBe(text.length + 1);
   });
 });

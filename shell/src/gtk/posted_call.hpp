@@ -1,0 +1,18 @@
+#pragma once
+// The bridge's way in for calls with a long text: the page posts them to the application origin,
+// and the text arrives as the request's body, in bytes. The message channel would carry it as a
+// script value and turn it into a text on the main thread, several copies and conversions that
+// take longer than a frame for a file of a few megabytes.
+
+#include <webkit2/webkit2.h>
+
+namespace varnu::shell::gtk {
+
+class GtkShell;
+
+// A POST to the bridge's path of the application origin.
+bool is_posted_call(WebKitURISchemeRequest* request);
+// Reads the call from the body, runs it, and answers the request with the bridge's envelope.
+void answer_posted_call(WebKitURISchemeRequest* request, GtkShell& shell);
+
+}  // namespace varnu::shell::gtk
