@@ -93,6 +93,36 @@ TEST(PageScript, InvokeResolvesWithTheValueAndRejectsWithTheRawError) {
     {"cmd":"get_setting","args":{}}])"));
 }
 
+// Arguments that cannot be read or written as JSON give a rejected promise, as every failure
+// does, never an exception from invoke itself: callers only handle the promise.
+TEST(PageScript, ArgumentsThatCannotBeReadRejectTheCall) {
+  const Json result = run_in_node(R"JS(
+    const revoked = Proxy.revocable({}, {});
+    revoked.revoke();
+    const cyclic = {};
+    cyclic.self = cyclic;
+    const cases = [
+      Object.defineProperty({}, "content", { enumerable: true, get() { throw new Error("getter"); } }),
+      new Proxy({}, { ownKeys() { throw new Error("keys"); } }),
+      revoked.proxy,
+      { value: 1n },
+      cyclic,
+    ];
+    const outcomes = [];
+    for (const args of cases) {
+      try {
+        outcomes.push(await v.invoke("write_file", args).then(() => "resolved", () => "rejected"));
+      } catch (error) {
+        outcomes.push("threw");
+      }
+    }
+    return { outcomes, posted, fetched };
+  )JS");
+  EXPECT_EQ(result["outcomes"], Json(std::vector<std::string>(5, "rejected")));
+  EXPECT_EQ(result["posted"], Json::array());
+  EXPECT_EQ(result["fetched"], Json::array());
+}
+
 // A long text goes as a request body, apart from the rest of the call; calls made meanwhile wait
 // for its answer, so the program gets every call in the order the page made it.
 TEST(PageScript, ALongTextIsPostedAndLaterCallsWaitForItsAnswer) {

@@ -49,9 +49,11 @@ constexpr std::string_view kScript = R"JS((() => {
 
   const invoke = (cmd, args = {}) => {
     args = args ?? {};
-    const textKey = longestText(args);
+    let textKey;
     let send;
     try {
+      // Reading the arguments runs the page's getters and proxies, which may throw.
+      textKey = longestText(args);
       if (textKey === null) {
         const message = JSON.stringify({ cmd, args });
         send = () => channel.postMessage(message);

@@ -14,7 +14,9 @@ namespace varnu::shell::gtk {
 namespace {
 
 // The bridge posts its calls as text. WebKit ends the program when a body made from a Blob or
-// a form with files is asked for, so nothing else is read.
+// a form with files is asked for, so nothing else is read. The type is only what the request
+// says: a script of the page that posts a Blob here under this type by hand still ends the
+// program, and the request shows nothing that tells the two apart.
 constexpr std::string_view kPostedType = "text/plain;charset=UTF-8";
 
 bool is_posted_text(WebKitURISchemeRequest* request) {

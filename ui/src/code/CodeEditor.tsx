@@ -33,7 +33,7 @@ export function CodeEditor({ id }: { id: string }) {
 
     Promise.all([loadFileText(entry.path), import("./editorView")]).then(
       async ([text, { editorState, openEditorView }]) => {
-        const state = await editorState(text, save);
+        const state = await editorState(text, save, () => alive);
         if (!alive || !area.current) return;
         view = openEditorView(area.current, state);
       },

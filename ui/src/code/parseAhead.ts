@@ -20,13 +20,16 @@ function nextTask(): Promise<void> {
  * of up to a tenth of a second, a small share of the time, and every edit past the parsed part
  * parses for a further frame's time: typing at the end of a file of megabytes would stall for
  * seconds after it opens. A tree read to the end keeps each edit's parse to the edited part.
+ * Parsing stops once `wanted` says the editor is no longer to be shown: a file left while it is
+ * parsed would otherwise share the page's time with the next one opened.
  */
-export async function parsedToEnd(state: EditorState): Promise<EditorState> {
+export async function parsedToEnd(state: EditorState, wanted: () => boolean = () => true): Promise<EditorState> {
   if (!state.facet(language)) return state;
   const start = performance.now();
   while (!ensureSyntaxTree(state, state.doc.length, SLICE_MS)) {
     if (performance.now() - start > LONGEST_WAIT_MS) break;
     await nextTask();
+    if (!wanted()) break;
   }
   // The tree is read into the state's parse; an empty transaction makes the state carry it.
   return state.update({}).state;

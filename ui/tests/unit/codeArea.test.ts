@@ -60,4 +60,13 @@ describe("editor set-up", () => {
     state = state.update({ changes: { from: text.length, insert: "x" } }).state;
     expect(syntaxTree(state).length).toBe(text.length + 1);
   });
+
+  test("a file closed while it is parsed stops parsing at once, leaving the time to the next one", async () => {
+    const line = 'const value = compute(42, "some text to make the line as long as real code is");\n';
+    const text = line.repeat(40000);
+    let asked = 0;
+    const state = await editorState(text, () => {}, () => ++asked < 2);
+    expect(asked).toBe(2);
+    expect(syntaxTree(state).length).toBeLessThan(text.length);
+  });
 });
