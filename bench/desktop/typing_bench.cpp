@@ -1,9 +1,10 @@
 // Typing and saving in the real window, each against a baseline measured in the same run:
-//   a key typed at the end of a 1 MB and a 5 MB file: time to the file on disk and to the next
-//     painted frame, against the same key in a 1 KB file (the cost of the driver and the bridge).
-//     The goal, one frame (16 ms) at the 95th percentile, is judged on the time from the page
-//     receiving the key (the event's own time stamp) to the frame that shows it: what the driver
-//     takes to deliver a key is the same for every file and no part of the editor's work.
+//   a key typed at the end of a 1 MB and a 5 MB file: time to the file on disk and to the first
+//     paint of the window after it, as the X server sees it, against the same key in a 1 KB file
+//     (the cost of the driver and the bridge). The goal, one frame (16 ms) at the 95th
+//     percentile, is judged on the time from the page receiving the key (the event's own time
+//     stamp) to that paint: what the driver takes to deliver a key is the same for every file and
+//     no part of the editor's work.
 //   write_file of 5 MB through the bridge  vs  write + fsync of the same bytes from C++
 // The program runs in its real window under the display bench/run provides, in a fresh home.
 
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "painted_frames.hpp"
 #include "varnu/desktop/desktop_app.hpp"
 
 namespace {
@@ -75,35 +77,32 @@ void open_at_end(const DesktopApp& app, const std::string& name) {
 struct KeyTimes {
   std::vector<double> to_disk_ms;
   std::vector<double> to_frame_ms;
-  std::vector<double> in_page_ms;  // from the key event to the frame
+  std::vector<double> in_page_ms;  // from the key event to the paint
 };
 
-// Types kKeys characters one at a time; for each, the time from sending the key to the file
-// holding it on disk, and to the first frame the page painted after handling it.
-// The page stamps the first frame it paints after each key: the animation frame after the key,
-// then a task, which runs once that frame is on its way to the screen.
-void stamp_frames(const DesktopApp& app) {
+// The page notes when each key event arrives, and the editor's caret stops blinking. The page's
+// own caret still blinks unseen and repaints the window every 0.6 s, but each key starts its
+// period afresh and the next key follows within a few tens of milliseconds.
+void watch_keys(const DesktopApp& app) {
   app.run(R"JS(
-    window.__benchFrames = [];
+    window.__benchKeys = [];
     document.addEventListener('keydown', (event) => {
-      const key = performance.timeOrigin + event.timeStamp;
-      requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () =>
-          window.__benchFrames.push({ key, frame: performance.timeOrigin + performance.now() });
-        channel.port2.postMessage(0);
-      });
+      window.__benchKeys.push(performance.timeOrigin + event.timeStamp);
     }, true);
+    const still = document.createElement('style');
+    still.textContent = '.cm-cursorLayer { animation: none !important; }';
+    document.head.append(still);
   )JS");
 }
 
 // Types kKeys characters one at a time; for each, the time from sending the key to the file
-// holding it on disk, and to the first frame the page painted after handling it.
-KeyTimes type_keys(const DesktopApp& app, const fs::path& file) {
+// holding it on disk, and to the first paint of the window after the page got it.
+KeyTimes type_keys(const DesktopApp& app, varnu::bench::PaintedFrames& painted,
+                   const fs::path& file) {
   KeyTimes times;
   auto size = fs::file_size(file);
   for (int key = 0; key < kKeys; ++key) {
-    const Json frames_before = app.run("return window.__benchFrames.length;");
+    const Json keys_before = app.run("return window.__benchKeys.length;");
     const double sent = epoch_ms();
     const auto start = Clock::now();
     const auto reply = app.session().perform_actions(
@@ -126,12 +125,16 @@ KeyTimes type_keys(const DesktopApp& app, const fs::path& file) {
     times.to_disk_ms.push_back(
         std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     size = fs::file_size(file);
-    app.wait_until("return window.__benchFrames.length > arguments[0];",
-                   Json::array({frames_before}));
-    const Json stamp =
-        app.run("return window.__benchFrames[arguments[0]];", Json::array({frames_before}));
-    times.to_frame_ms.push_back(stamp["frame"].get<double>() - sent);
-    times.in_page_ms.push_back(stamp["frame"].get<double>() - stamp["key"].get<double>());
+    const double received =
+        app.run("return window.__benchKeys[arguments[0]];", Json::array({keys_before}))
+            .get<double>();
+    const auto frame = painted.first_after(received, std::chrono::seconds(5));
+    if (!frame) {
+      std::fprintf(stderr, "the window was not painted after a key\n");
+      std::exit(1);
+    }
+    times.to_frame_ms.push_back(*frame - sent);
+    times.in_page_ms.push_back(*frame - received);
   }
   return times;
 }
@@ -140,7 +143,8 @@ void report_typing(const char* name, const KeyTimes& ours, const KeyTimes& small
   const double disk = percentile(ours.to_disk_ms, 0.95);
   const double frame = percentile(ours.to_frame_ms, 0.95);
   std::printf(
-      "%-34s key event to frame p50 %5.1f ms p95 %5.1f ms (goal p95 <= 16 ms; 1 KB file p95 "
+      "%-34s key event to painted frame p50 %5.1f ms p95 %5.1f ms (goal p95 <= 16 ms; 1 KB file "
+      "p95 "
       "%.1f ms)\n"
       "%-34s sent by the driver: to disk p50 %.1f p95 %.1f ms, to frame p50 %.1f p95 %.1f ms "
       "(1 KB file p95 %.1f / %.1f ms; ratio %.2fx / %.2fx)\n",
@@ -215,15 +219,16 @@ int main() {
   app.click("//*[@aria-label='Repositories']//button[normalize-space()='" +
             std::string(kRepository) + "']");
 
-  stamp_frames(app);
+  watch_keys(app);
+  varnu::bench::PaintedFrames painted;
   open_at_end(app, "small.txt");
-  const KeyTimes small = type_keys(app, repository / "small.txt");
+  const KeyTimes small = type_keys(app, painted, repository / "small.txt");
   open_at_end(app, "one-mb.txt");
-  report_typing("typing at the end of a 1 MB file", type_keys(app, repository / "one-mb.txt"),
-                small);
+  report_typing("typing at the end of a 1 MB file",
+                type_keys(app, painted, repository / "one-mb.txt"), small);
   open_at_end(app, "five-mb.txt");
-  report_typing("typing at the end of a 5 MB file", type_keys(app, repository / "five-mb.txt"),
-                small);
+  report_typing("typing at the end of a 5 MB file",
+                type_keys(app, painted, repository / "five-mb.txt"), small);
 
   constexpr std::size_t kFiveMb = std::size_t{5} * 1000 * 1000;
   const double bridge = bridge_write_ms(app, repository / "written.txt", kFiveMb);

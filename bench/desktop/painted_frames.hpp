@@ -1,0 +1,42 @@
+#pragma once
+// When the program's window was last painted, as the X server saw it: the picture the user sees.
+// A stamp taken inside the page can only tell when the page got round to running a task after a
+// frame, and the page may run other work first.
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace varnu::bench {
+
+class PaintedFrames {
+ public:
+  // Watches the largest top-level window on the display in DISPLAY; fails the bench without one.
+  PaintedFrames();
+  ~PaintedFrames();
+  PaintedFrames(const PaintedFrames&) = delete;
+  PaintedFrames& operator=(const PaintedFrames&) = delete;
+
+  // The time (milliseconds since the epoch) of the first paint after `epoch_ms`, waiting for it
+  // up to `limit`.
+  std::optional<double> first_after(double epoch_ms, std::chrono::milliseconds limit);
+
+ private:
+  void read_events();
+
+  Display* display_ = nullptr;
+  Damage damage_ = 0;
+  int damage_event_ = 0;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<double> paints_;
+  std::thread reader_;
+};
+
+}  // namespace varnu::bench
