@@ -125,14 +125,13 @@ TEST(StoresInTheWindow, ResourceIdsDieWithThePage) {
   EXPECT_TRUE(app.invoke("plugin:store|get", {{"rid", rid.value}, {"key", "setting"}}).ok);
 
   const Json before = app.run("return performance.timeOrigin;");
-  app.run("location.reload();");
-  for (int i = 0; i < 200; ++i) {
-    const Json state = app.run(
-        "return { origin: performance.timeOrigin, ready: document.readyState === 'complete' && "
-        "!!window.__varnu };");
-    if (state["origin"] != before && state["ready"] == true) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
+  // The reload starts once the script has answered; a script the driver runs while the old page
+  // unloads fails, and wait_until tries again.
+  app.run("setTimeout(() => location.reload(), 0);");
+  ASSERT_TRUE(app.wait_until(
+      "return performance.timeOrigin !== arguments[0] && document.readyState === 'complete' && "
+      "!!window.__varnu;",
+      Json::array({before})));
   const Outcome stale = app.invoke("plugin:store|get", {{"rid", rid.value}, {"key", "setting"}});
   EXPECT_FALSE(stale.ok);
   EXPECT_EQ(stale.value, "resource id " + rid.value.dump() + " is not an open store");
