@@ -6,13 +6,14 @@
 #include <cstdlib>
 
 namespace varnu::bench {
-namespace {
 
 double epoch_ms() {
   return std::chrono::duration<double, std::milli>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
+
+namespace {
 
 // The program's window: the largest mapped child of the root (the bench's display holds no
 // other program's windows).

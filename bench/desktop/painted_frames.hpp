@@ -15,6 +15,10 @@
 
 namespace varnu::bench {
 
+// Milliseconds since the epoch: the clock paints are given in, and the one the page's
+// performance.timeOrigin counts from.
+double epoch_ms();
+
 class PaintedFrames {
  public:
   // Watches the largest top-level window on the display in DISPLAY; fails the bench without one.

@@ -36,12 +36,6 @@ constexpr int kKeys = 40;
 constexpr int kWrites = 9;
 constexpr const char* kRepository = "typingbench";
 
-double epoch_ms() {
-  return std::chrono::duration<double, std::milli>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 double percentile(std::vector<double> values, double share) {
   std::sort(values.begin(), values.end());
   const auto index =
@@ -103,7 +97,7 @@ KeyTimes type_keys(const DesktopApp& app, varnu::bench::PaintedFrames& painted,
   auto size = fs::file_size(file);
   for (int key = 0; key < kKeys; ++key) {
     const Json keys_before = app.run("return window.__benchKeys.length;");
-    const double sent = epoch_ms();
+    const double sent = varnu::bench::epoch_ms();
     const auto start = Clock::now();
     const auto reply = app.session().perform_actions(
         Json::array({{{"type", "key"},
