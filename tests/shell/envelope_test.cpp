@@ -76,6 +76,40 @@ std::string message_with(std::string_view command, std::string_view key, std::st
          "\":" + std::string(value) + "}}";
 }
 
+// The page's JSON.stringify writes a surrogate without its partner as an escape; the call gets
+// U+FFFD in its place, as a long text does from the page's UTF-8 encoder. Pairs, escaped
+// backslashes and other escapes are left as they are.
+TEST(Envelope, ReplacesLoneSurrogatesAsThePageEncoderDoes) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    std::string json;  // the content argument as JSON.stringify writes it
+    std::string text;  // what the command receives
+  };
+  for (const Case& c : {
+           Case{R"("a\ud800b")", "a" + fffd + "b"},
+           Case{R"("a\uDC00b")", "a" + fffd + "b"},
+           Case{R"("\ud800")", fffd},
+           Case{R"("\ud800\ud800\udc00")", fffd + "\xF0\x90\x80\x80"},
+           Case{R"("\udc00\ud800")", fffd + fffd},
+           Case{R"("\ud83d\ude00 \u00e9")", "\xF0\x9F\x98\x80 \xC3\xA9"},
+           Case{R"("\\ud800")", "\\ud800"},
+           Case{R"("\\\ud800\n")", "\\" + fffd + "\n"},
+           Case{R"("\ud800\u0041")", fffd + "A"},
+       }) {
+    SCOPED_TRACE(c.json);
+    auto call = parse_call(message_with("write_file", "content", c.json));
+    ASSERT_TRUE(call.has_value()) << call.error();
+    EXPECT_EQ(call->args["content"], c.text);
+  }
+  // The same text by both ways in: the page's encoder has already put U+FFFD in the posted body.
+  auto posted = parse_posted_call(R"({"cmd":"write_file","args":{"n":"\ud800"},"text":"content"})"
+                                  "\n"
+                                  "a" +
+                                  fffd + "b");
+  ASSERT_TRUE(posted.has_value()) << posted.error();
+  EXPECT_EQ(posted->args, Json({{"n", fffd}, {"content", "a" + fffd + "b"}}));
+}
+
 // The message and its arguments take two levels; the value gets the rest of the limit.
 TEST(Envelope, RefusesNestingDeeperThanTheLimit) {
   const std::string refused =

@@ -2,11 +2,64 @@
 
 #include <simdjson.h>
 
+#include <charconv>
+#include <cstring>
+#include <optional>
+
 #include "bridge/quick_json.hpp"
 
 namespace varnu::shell::bridge {
 
 namespace {
+
+// The four hex digits of a \u escape.
+std::optional<unsigned> hex4(std::string_view digits) {
+  if (digits.size() < 4) return std::nullopt;
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + 4, value, 16);
+  if (error != std::errc() || end != digits.data() + 4) return std::nullopt;
+  return value;
+}
+
+bool is_high_surrogate(unsigned unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low_surrogate(unsigned unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The page's JSON.stringify writes a UTF-16 surrogate that has no partner as its escape ("\ud800"),
+// which no UTF-8 text can hold, and both parsers refuse the message for it. The page's own UTF-8
+// encoder, which long texts go through, puts U+FFFD in its place; so does this, keeping the length.
+// A backslash stands only inside a string in valid JSON, so the escapes are found without parsing.
+std::string_view without_lone_surrogates(std::string_view text, std::string& fixed) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const void* found = std::memchr(text.data() + at, '\\', text.size() - at);
+    if (found == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    if (at + 1 >= text.size() || text[at + 1] != 'u') {
+      at += 2;
+      continue;
+    }
+    const auto unit = hex4(text.substr(at + 2));
+    if (!unit || (!is_high_surrogate(*unit) && !is_low_surrogate(*unit))) {
+      at += 2;
+      continue;
+    }
+    if (is_high_surrogate(*unit) && text.substr(at + 6, 2) == "\\u") {
+      if (const auto next = hex4(text.substr(at + 8)); next && is_low_surrogate(*next)) {
+        at += 12;
+        continue;
+      }
+    }
+    if (fixed.empty()) fixed.assign(text);
+    fixed.replace(at + 2, 4, "fffd");
+    text = fixed;
+    at += 6;
+  }
+  return text;
+}
 
 bool opens_container(Json::parse_event_t event) {
   return event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
@@ -28,7 +81,9 @@ std::optional<Json> read_json_checked(std::string_view text) {
   return message;
 }
 
-std::expected<Json, std::string> read_message(std::string_view text) {
+std::expected<Json, std::string> read_message(std::string_view message_text) {
+  std::string fixed;
+  const std::string_view text = without_lone_surrogates(message_text, fixed);
   std::optional<Json> read = read_json_quickly(text, kMaxMessageDepth);
   if (!read) read = read_json_checked(text);
   if (!read) {
