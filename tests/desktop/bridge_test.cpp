@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "varnu/desktop/desktop_app.hpp"
 
@@ -150,7 +152,9 @@ TEST_F(BridgeTest, LongTextsArriveWholeAndInOrder) {
                                      Json::array({file.string()}));
   ASSERT_TRUE(result.contains("answers")) << result.dump();
   EXPECT_EQ(result["answers"], Json::array({"OK", "OK", "OK", "OK"}));
-  EXPECT_EQ(result["notUtf8"], R"({"ok":false,"error":"the text of write_file is not UTF-8"})");
+  // Posted by hand, without the bridge's secret: the program cannot tell these bytes from a Blob,
+  // so it does not read them.
+  EXPECT_EQ(result["notUtf8"], "refused");
   EXPECT_EQ(result["notText"], Json::array({"refused", "refused"}));
   EXPECT_EQ(result["after"], false);
   std::string expected;
@@ -161,6 +165,113 @@ TEST_F(BridgeTest, LongTextsArriveWholeAndInOrder) {
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written.size(), result["size"].get<std::size_t>());
   EXPECT_TRUE(written == expected) << "the file holds " << written.size() << " bytes";
+}
+
+// WebKit ends the program when the body of a request made from a Blob or a form with files is
+// asked for; the posted-call route reads only what the bridge's own script posts, from the
+// application origin. A worker started from a data: URL has an opaque origin.
+TEST_F(BridgeTest, BodiesNotPostedByTheBridgeAreRefusedAndTheProgramLives) {
+  namespace fs = std::filesystem;
+  const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
+  fs::create_directories(data / "repo");
+  const fs::path file = data / "repo" / "posted.txt";
+  const Json result = app_.run_async(R"JS(
+    const [path, done] = arguments;
+    const url = "varnu://localhost/__bridge";
+    const text = { "Content-Type": "text/plain;charset=UTF-8" };
+    const header = JSON.stringify({ cmd: "write_file", args: { filePath: path }, text: "content" });
+    const post = (body, headers) => fetch(url, { method: "POST", body, headers })
+      .then((response) => response.text(), () => "refused");
+    const form = new FormData();
+    form.append("content", new File([header + "\nx"], "a.txt", { type: "text/plain" }));
+    const fromWorker = () => new Promise((resolve) => {
+      const source = `fetch(${JSON.stringify(url)}, { method: "POST", headers: ${JSON.stringify(text)},
+                                                      body: ${JSON.stringify(header + "\nx")} })
+        .then((r) => r.text(), () => "refused").then((answer) => postMessage(answer));`;
+      const worker = new Worker("data:text/javascript," + encodeURIComponent(source));
+      worker.onmessage = (event) => resolve(event.data);
+      worker.onerror = (event) => resolve("no worker: " + event.message);
+    });
+    (async () => {
+      const refused = [
+        await post(new Blob([header + "\nx"]), text),
+        await post(form, text),
+        await post(new Blob([header + "\nx"], { type: "text/plain;charset=UTF-8" })),
+        await post(header + "\nx", text),
+        await post(header + "\nx", { ...text, "Varnu-Call-Token": "0".repeat(32) }),
+        await fromWorker(),
+      ];
+      const after = await window.__varnu.invoke("is_debug");
+      return { refused, after };
+    })().then(done, (error) => done({ error: String(error) }));
+  )JS",
+                                     Json::array({file.string()}));
+  ASSERT_TRUE(result.contains("refused")) << result.dump();
+  EXPECT_EQ(result["refused"], Json(std::vector<std::string>(6, "refused")));
+  EXPECT_EQ(result["after"], false);
+  EXPECT_FALSE(fs::exists(file));
+}
+
+// A posted call whose command is slow holds no later call: the page waits only until the program
+// has received it. The program still receives the calls in the order the page made them: the
+// writes after the slow call land in that order.
+TEST_F(BridgeTest, ASlowPostedCallHoldsNoLaterCall) {
+  namespace fs = std::filesystem;
+  const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
+  fs::create_directories(data / "repo");
+  const fs::path file = data / "repo" / "order.txt";
+  const Json result = app_.run_async(R"JS(
+    const [path, done] = arguments;
+    const long = "y".repeat(70000);
+    const answered = [];
+    const noted = (name, promise) => promise.then((value) => { answered.push(name); return value; });
+    const write = (content) => window.__varnu.invoke("write_file", { filePath: path, content });
+    const calls = [
+      noted("slow", window.__varnu.invoke("probe_sleep", { ms: 3000, value: "slow", pad: long })),
+      noted("long write", write(long)),
+      noted("short write", write("last")),
+      noted("quick", window.__varnu.invoke("is_debug")),
+    ];
+    Promise.all(calls).then((values) => done({ values, answered }),
+                            (error) => done({ error: String(error) }));
+  )JS",
+                                     Json::array({file.string()}));
+  ASSERT_TRUE(result.contains("values")) << result.dump();
+  EXPECT_EQ(result["values"], Json::array({"slow", "OK", "OK", false}));
+  EXPECT_EQ(result["answered"].back(), "slow") << result["answered"];
+  std::ifstream in(file, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "last");
+}
+
+// JSON.stringify writes a surrogate without its partner as an escape, and the page's UTF-8
+// encoder, which long texts go through, turns it into U+FFFD. Both ways give the file the same
+// text.
+TEST_F(BridgeTest, ALoneSurrogateIsWrittenAsReplacementByBothWaysIn) {
+  namespace fs = std::filesystem;
+  const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
+  fs::create_directories(data / "repo");
+  const fs::path short_file = data / "repo" / "short.txt";
+  const fs::path long_file = data / "repo" / "long.txt";
+  const Json result = app_.run_async(R"JS(
+    const [shortPath, longPath, done] = arguments;
+    const text = "a\ud800b\udc00c";
+    const write = (filePath, content) =>
+      window.__varnu.invoke("write_file", { filePath, content }).catch((error) => ({ error }));
+    Promise.all([write(shortPath, text), write(longPath, text + "z".repeat(70000))]).then(done);
+  )JS",
+                                     Json::array({short_file.string(), long_file.string()}));
+  EXPECT_EQ(result, Json::array({"OK", "OK"}));
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string expected =
+      "a\xEF\xBF\xBD"
+      "b\xEF\xBF\xBD"
+      "c";
+  EXPECT_EQ(read(short_file), expected);
+  EXPECT_TRUE(read(long_file) == expected + std::string(70000, 'z'));
 }
 
 TEST_F(BridgeTest, TheWindowStaysOnTheApplicationOrigin) {

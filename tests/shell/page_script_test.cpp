@@ -20,6 +20,8 @@ namespace {
 // the calls posted as requests, answered by `release[i](envelope or Error)`, `order` = the
 // commands of both in the order they left) after the bridge script and returns the JSON it
 // resolves with.
+constexpr std::string_view kToken = "0123456789abcdef0123456789abcdef";
+
 Json run_in_node(const std::string& scenario) {
   test::TempDir dir;
   const std::string harness = R"JS(
@@ -37,10 +39,14 @@ const release = [];
 globalThis.fetch = (url, init) => {
   const body = init.body;
   fetched.push({ url, method: init.method, header: JSON.parse(body.slice(0, body.indexOf("\n"))),
-                 text: body.slice(body.indexOf("\n") + 1) });
+                 text: body.slice(body.indexOf("\n") + 1), headers: init.headers,
+                 prototypes: [Object.getPrototypeOf(init), Object.getPrototypeOf(init.headers)] });
   order.push(fetched.at(-1).header.cmd);
+  // An envelope answers at once; a response whose text() is still pending is a call that has
+  // arrived with its answer still to come.
   return new Promise((resolve, reject) => release.push((reply) => reply instanceof Error
-    ? reject(reply) : resolve({ text: () => Promise.resolve(reply) })));
+    ? reject(reply)
+    : resolve(typeof reply === "string" ? { text: () => Promise.resolve(reply) } : reply)));
 };
 const window = {
   webkit: { messageHandlers: { varnu: { postMessage(text) {
@@ -58,7 +64,7 @@ const mousedown = (init) => {
   for (const fn of listeners.mousedown ?? []) fn(event);
   return prevented;
 };
-)JS" + page_bridge_script(OsFacts{"\n", "linux", "linux", "unix", "6.1.0", "x86_64", ""}) +
+)JS" + page_bridge_script(OsFacts{"\n", "linux", "linux", "unix", "6.1.0", "x86_64", ""}, kToken) +
                               "\nconst v = window.__varnu;\n(async () => {\n" + scenario +
                               "\n})().then((r) => console.log(JSON.stringify(r)), (e) => "
                               "console.log(JSON.stringify({ thrown: String(e) })));\n";
@@ -156,6 +162,41 @@ TEST(PageScript, ALongTextIsPostedAndLaterCallsWaitForItsAnswer) {
       {"header", {{"cmd", "write_file"}, {"args", {{"filePath", "/f"}}}, {"text", "content"}}},
       {"same", true}};
   EXPECT_EQ(result["fetched"], Json::array({posted_call, posted_call}));
+}
+
+// Later calls wait until the program has received a posted call, never for its answer: a slow
+// command does not hold the page. The request carries the secret, in options no getter of the
+// page's can reach.
+TEST(PageScript, LaterCallsWaitOnlyUntilAPostedCallHasArrived) {
+  const Json result = run_in_node(R"JS(
+    const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+    const long = "x".repeat(70000);
+    let answerSlow;
+    const slowText = new Promise((resolve) => { answerSlow = resolve; });
+    const slow = v.invoke("probe_sleep", { pad: long, value: "slow" });
+    const quick = v.invoke("is_debug");
+    await tick();
+    const before = order.slice();
+    release[0]({ text: () => slowText });
+    await tick();
+    const afterArrival = order.slice();
+    const quickAnswer = await quick;
+    let slowSettled = false;
+    slow.then(() => { slowSettled = true; });
+    await tick();
+    const settledEarly = slowSettled;
+    answerSlow(' {"ok":true,"value":"slow"}');
+    const slowAnswer = await slow;
+    const [{ headers, prototypes }] = fetched;
+    return { before, afterArrival, quickAnswer, settledEarly, slowAnswer, headers, prototypes };
+  )JS");
+  EXPECT_EQ(result["before"], Json::parse(R"(["probe_sleep"])"));
+  EXPECT_EQ(result["afterArrival"], Json::parse(R"(["probe_sleep", "is_debug"])"));
+  EXPECT_EQ(result["quickAnswer"], nullptr);
+  EXPECT_EQ(result["settledEarly"], false);
+  EXPECT_EQ(result["slowAnswer"], "slow");
+  EXPECT_EQ(result["headers"], Json({{"Varnu-Call-Token", std::string(kToken)}}));
+  EXPECT_EQ(result["prototypes"], Json::array({nullptr, nullptr}));
 }
 
 TEST(PageScript, CallbacksAreDispatchedByIdAndOnceCallbacksOnlyOnce) {

@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include "bridge/call_token.hpp"
 #include "bridge/envelope.hpp"
 #include "origin/app_origin.hpp"
 #include "varnu/shell/json.hpp"
@@ -9,8 +10,9 @@
 namespace varnu::shell::bridge {
 namespace {
 
-// `__VARNU_OS__` is replaced by the OS facts as a JSON object literal, `__POSTED_CALL_URL__` by
-// the address posted calls go to as a JSON string.
+// `__VARNU_OS__` is replaced by the OS facts as a JSON object literal; `__POSTED_CALL_URL__`,
+// `__POSTED_CALL_TOKEN__` and `__POSTED_CALL_HEADER__` by the address posted calls go to, their
+// secret and the header that carries it, as JSON strings.
 constexpr std::string_view kScript = R"JS((() => {
   "use strict";
   if (window.__varnu) return;
@@ -38,13 +40,28 @@ constexpr std::string_view kScript = R"JS((() => {
     return longest;
   };
 
+  // A posted call carries the program's secret, the proof that its body is this script's own
+  // text: the program cannot read a body made from a Blob or a file. The secret never reaches
+  // anything of the page's: fetch is taken before the page's scripts run, and the request's
+  // options have no prototype whose getters could read them.
+  const POSTED_CALL_TOKEN = __POSTED_CALL_TOKEN__;
+  const POSTED_CALL_HEADER = __POSTED_CALL_HEADER__;
+  const fetchCall = fetch;
+
+  // Settles once the program has received the call, with the answer still to come.
   const post = (body) =>
-    fetch(POSTED_CALL_URL, { method: "POST", body }).then(
-      (response) => response.text(),
+    fetchCall(POSTED_CALL_URL, {
+      __proto__: null,
+      method: "POST",
+      headers: { __proto__: null, [POSTED_CALL_HEADER]: POSTED_CALL_TOKEN },
+      body,
+    }).then(
+      (response) => ({ answer: response.text() }),
       (error) => { throw String(error); });
 
   // Calls reach the program in the order the page makes them. A posted call and the message
-  // channel travel apart, so every call made after a posted one waits until it is answered.
+  // channel travel apart, so every call made after a posted one waits until the program has
+  // received it; none waits for another's answer.
   let postedCall = null;
 
   const invoke = (cmd, args = {}) => {
@@ -56,7 +73,7 @@ constexpr std::string_view kScript = R"JS((() => {
       textKey = longestText(args);
       if (textKey === null) {
         const message = JSON.stringify({ cmd, args });
-        send = () => channel.postMessage(message);
+        send = () => ({ answer: channel.postMessage(message) });
       } else {
         const rest = { ...args };
         delete rest[textKey];
@@ -66,15 +83,15 @@ constexpr std::string_view kScript = R"JS((() => {
     } catch (error) {
       return Promise.reject(String(error));
     }
-    const sent = postedCall ? postedCall.then(send) : send();
+    const sent = postedCall ? postedCall.then(send) : Promise.resolve(send());
     if (textKey !== null) {
-      const answered = sent.then(() => {}, () => {});
-      postedCall = answered;
-      answered.then(() => {
-        if (postedCall === answered) postedCall = null;
+      const received = sent.then(() => {}, () => {});
+      postedCall = received;
+      received.then(() => {
+        if (postedCall === received) postedCall = null;
       });
     }
-    return sent.then((text) => {
+    return sent.then(({ answer }) => answer).then((text) => {
       const reply = JSON.parse(text);
       if (reply.ok) return reply.value;
       throw reply.error;
@@ -131,6 +148,13 @@ constexpr std::string_view kScript = R"JS((() => {
 
 constexpr std::string_view kOsPlaceholder = "__VARNU_OS__";
 constexpr std::string_view kPostedCallUrlPlaceholder = "__POSTED_CALL_URL__";
+constexpr std::string_view kPostedCallTokenPlaceholder = "__POSTED_CALL_TOKEN__";
+constexpr std::string_view kPostedCallHeaderPlaceholder = "__POSTED_CALL_HEADER__";
+
+void fill_in(std::string& script, std::string_view placeholder, const Json& value) {
+  script.replace(script.find(placeholder), placeholder.size(),
+                 value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
 
 }  // namespace
 
@@ -144,7 +168,7 @@ OsFacts current_os_facts() {
   return os;
 }
 
-std::string page_bridge_script(const OsFacts& os) {
+std::string page_bridge_script(const OsFacts& os, std::string_view call_token) {
   const Json facts = {{"eol", os.eol},
                       {"type", os.type},
                       {"platform", os.platform},
@@ -153,10 +177,11 @@ std::string page_bridge_script(const OsFacts& os) {
                       {"arch", os.arch},
                       {"exe_extension", os.exe_extension}};
   std::string script(kScript);
-  script.replace(script.find(kPostedCallUrlPlaceholder), kPostedCallUrlPlaceholder.size(),
-                 Json(std::string(origin::kAppOrigin) + std::string(kPostedCallPath)).dump());
-  script.replace(script.find(kOsPlaceholder), kOsPlaceholder.size(),
-                 facts.dump(-1, ' ', false, Json::error_handler_t::replace));
+  fill_in(script, kPostedCallUrlPlaceholder,
+          std::string(origin::kAppOrigin) + std::string(kPostedCallPath));
+  fill_in(script, kPostedCallTokenPlaceholder, std::string(call_token));
+  fill_in(script, kPostedCallHeaderPlaceholder, std::string(kCallTokenHeader));
+  fill_in(script, kOsPlaceholder, facts);
   return script;
 }
 

@@ -4,6 +4,7 @@
 // convertFileSrc, os) and the title bar's drag-region handling.
 
 #include <string>
+#include <string_view>
 
 namespace varnu::shell::bridge {
 
@@ -18,6 +19,7 @@ struct OsFacts {
 };
 
 OsFacts current_os_facts();
-std::string page_bridge_script(const OsFacts& os);
+// `call_token` is the secret the script's posted calls carry.
+std::string page_bridge_script(const OsFacts& os, std::string_view call_token);
 
 }  // namespace varnu::shell::bridge

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "bridge/call_token.hpp"
 #include "bridge/envelope.hpp"
 #include "bridge/page_script.hpp"
 #include "gtk/automation.hpp"
@@ -147,7 +148,10 @@ void set_icon(GtkWindow* window, const Image& icon) {
 }  // namespace
 
 GtkShell::GtkShell(Application& app)
-    : app_(app), desktop_(*this), web_context_(new_web_context(app.context().identifier)) {
+    : app_(app),
+      desktop_(*this),
+      web_context_(new_web_context(app.context().identifier)),
+      call_token_(bridge::new_call_token()) {
   register_schemes(web_context_, *this);
   automation_ = automation_requested();
   if (automation_) enable_automation(web_context_, *this);
@@ -163,7 +167,7 @@ GtkShell::~GtkShell() {
 }
 
 std::expected<void, std::string> GtkShell::open_windows() {
-  start_scripts_.push_back(bridge::page_bridge_script(bridge::current_os_facts()));
+  start_scripts_.push_back(bridge::page_bridge_script(bridge::current_os_facts(), call_token_));
   for (auto& script : app_.start_scripts()) start_scripts_.push_back(std::move(script));
   for (const WindowConfig& config : app_.context().windows) {
     if (!config.create) continue;

@@ -50,6 +50,8 @@ class GtkShell final : public Frontend {
                         Reply reply);
   void window_destroyed(WindowSlot& slot);
   Application& app() { return app_; }
+  // The secret the page's bridge script sends with each call it posts.
+  const std::string& call_token() const { return call_token_; }
 
  private:
   std::expected<void, std::string> open_window(const WindowConfig& config);
@@ -59,6 +61,7 @@ class GtkShell final : public Frontend {
   GtkDesktop desktop_;
   WebKitWebContext* web_context_ = nullptr;
   bool automation_ = false;
+  std::string call_token_;
   std::vector<std::string> start_scripts_;
   std::vector<std::unique_ptr<WindowSlot>> windows_;
   bool running_ = false;

@@ -12,7 +12,8 @@ class GtkShell;
 
 // A POST to the bridge's path of the application origin.
 bool is_posted_call(WebKitURISchemeRequest* request);
-// Reads the call from the body, runs it, and answers the request with the bridge's envelope.
+// Reads the call from the body of a request the bridge's own script made from the application
+// origin, runs it, and answers the request at once; the envelope follows when the command answers.
 void answer_posted_call(WebKitURISchemeRequest* request, GtkShell& shell);
 
 }  // namespace varnu::shell::gtk

@@ -9,8 +9,14 @@ void finish_with_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t
       owned->data(), owned->size(),
       [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  finish_with_stream(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)), mime_type);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void finish_with_stream(WebKitURISchemeRequest* request, GInputStream* body, gint64 length,
+                        const std::string& mime_type) {
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, length);
   webkit_uri_scheme_response_set_content_type(response, mime_type.c_str());
   // The page's fetch() sees the type as a header too; no other header, and no policy, is sent.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -18,8 +24,6 @@ void finish_with_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 void finish_with_error(WebKitURISchemeRequest* request, GIOErrorEnum code,
