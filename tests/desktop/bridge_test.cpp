@@ -13,6 +13,18 @@ namespace {
 
 class BridgeTest : public ::testing::Test {
  protected:
+  // A file of the workspace's repository "repo", which is made if missing.
+  std::filesystem::path repo_file(const std::string& name) const {
+    const auto repo = app_.home().data_home() / VARNU_TEST_IDENTIFIER / "repo";
+    std::filesystem::create_directories(repo);
+    return repo / name;
+  }
+
+  static std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
   DesktopApp app_{bridge_probe_binary()};
 };
 
@@ -171,10 +183,7 @@ TEST_F(BridgeTest, LongTextsArriveWholeAndInOrder) {
 // asked for; the posted-call route reads only what the bridge's own script posts, from the
 // application origin. A worker started from a data: URL has an opaque origin.
 TEST_F(BridgeTest, BodiesNotPostedByTheBridgeAreRefusedAndTheProgramLives) {
-  namespace fs = std::filesystem;
-  const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
-  fs::create_directories(data / "repo");
-  const fs::path file = data / "repo" / "posted.txt";
+  const std::filesystem::path file = repo_file("posted.txt");
   const Json result = app_.run_async(R"JS(
     const [path, done] = arguments;
     const url = "varnu://localhost/__bridge";
@@ -209,17 +218,14 @@ TEST_F(BridgeTest, BodiesNotPostedByTheBridgeAreRefusedAndTheProgramLives) {
   ASSERT_TRUE(result.contains("refused")) << result.dump();
   EXPECT_EQ(result["refused"], Json(std::vector<std::string>(6, "refused")));
   EXPECT_EQ(result["after"], false);
-  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 // A posted call whose command is slow holds no later call: the page waits only until the program
 // has received it. The program still receives the calls in the order the page made them: the
 // writes after the slow call land in that order.
 TEST_F(BridgeTest, ASlowPostedCallHoldsNoLaterCall) {
-  namespace fs = std::filesystem;
-  const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
-  fs::create_directories(data / "repo");
-  const fs::path file = data / "repo" / "order.txt";
+  const std::filesystem::path file = repo_file("order.txt");
   const Json result = app_.run_async(R"JS(
     const [path, done] = arguments;
     const long = "y".repeat(70000);
@@ -239,20 +245,15 @@ TEST_F(BridgeTest, ASlowPostedCallHoldsNoLaterCall) {
   ASSERT_TRUE(result.contains("values")) << result.dump();
   EXPECT_EQ(result["values"], Json::array({"slow", "OK", "OK", false}));
   EXPECT_EQ(result["answered"].back(), "slow") << result["answered"];
-  std::ifstream in(file, std::ios::binary);
-  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(written, "last");
+  EXPECT_EQ(contents(file), "last");
 }
 
 // JSON.stringify writes a surrogate without its partner as an escape, and the page's UTF-8
 // encoder, which long texts go through, turns it into U+FFFD. Both ways give the file the same
 // text.
 TEST_F(BridgeTest, ALoneSurrogateIsWrittenAsReplacementByBothWaysIn) {
-  namespace fs = std::filesystem;
-  const fs::path data = app_.home().data_home() / VARNU_TEST_IDENTIFIER;
-  fs::create_directories(data / "repo");
-  const fs::path short_file = data / "repo" / "short.txt";
-  const fs::path long_file = data / "repo" / "long.txt";
+  const std::filesystem::path short_file = repo_file("short.txt");
+  const std::filesystem::path long_file = repo_file("long.txt");
   const Json result = app_.run_async(R"JS(
     const [shortPath, longPath, done] = arguments;
     const text = "a\ud800b\udc00c";
@@ -262,16 +263,12 @@ TEST_F(BridgeTest, ALoneSurrogateIsWrittenAsReplacementByBothWaysIn) {
   )JS",
                                      Json::array({short_file.string(), long_file.string()}));
   EXPECT_EQ(result, Json::array({"OK", "OK"}));
-  const auto read = [](const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
   const std::string expected =
       "a\xEF\xBF\xBD"
       "b\xEF\xBF\xBD"
       "c";
-  EXPECT_EQ(read(short_file), expected);
-  EXPECT_TRUE(read(long_file) == expected + std::string(70000, 'z'));
+  EXPECT_EQ(contents(short_file), expected);
+  EXPECT_TRUE(contents(long_file) == expected + std::string(70000, 'z'));
 }
 
 TEST_F(BridgeTest, TheWindowStaysOnTheApplicationOrigin) {
