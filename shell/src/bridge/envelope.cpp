@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -15,9 +17,11 @@ namespace {
 // The four hex digits of a \u escape.
 std::optional<unsigned> hex4(std::string_view digits) {
   if (digits.size() < 4) return std::nullopt;
+  std::array<char, 4> hex{};
+  std::copy_n(digits.begin(), hex.size(), hex.begin());
   unsigned value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + 4, value, 16);
-  if (error != std::errc() || end != digits.data() + 4) return std::nullopt;
+  const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+  if (error != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
   return value;
 }
 
