@@ -46,7 +46,7 @@ describe("editor set-up", () => {
     expect(state.facet(language)?.name).toBe("javascript");
   });
 
-  test("the saved text joins lines with \\n whatever the file's line breaks", () => {
+  test("the document splits lines at every kind of break", () => {
     let state = EditorState.create({ doc: "a\r\nb\rc", extensions: editorExtensions(() => {}) });
     state = state.update({ changes: { from: 0, insert: "x" } }).state;
     expect(state.doc.toString()).toBe("xa\nb\nc");
