@@ -21,12 +21,11 @@ export function CodeEditor({ id }: { id: string }) {
     let view: { destroy(): void } | undefined;
 
     Promise.all([loadFileText(entry.path), import("./editorView")]).then(
-      async ([text, { editorState, openEditorView }]) => {
+      ([text, { editorState, openEditorView }]) => {
         const file = { id, path: entry.path, lineBreak: firstLineBreak(text) };
         const save = fileSaver(file, { write: saveFileText, later: afterPaint });
-        const state = await editorState(text, save, () => alive);
         if (!alive || !area.current) return;
-        view = openEditorView(area.current, state);
+        view = openEditorView(area.current, editorState(text, save));
       },
       () => {
         // An unreadable file gets no editor, so nothing is ever written to it.
