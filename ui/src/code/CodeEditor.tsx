@@ -4,6 +4,8 @@ import { fileById } from "../state/fileRegistry";
 import { afterPaint } from "./afterPaint";
 import { fileSaver } from "./fileSaver";
 import { firstLineBreak } from "./lineBreaks";
+// Before the editor's modules load: see the module.
+import "./parserYield";
 
 /**
  * One editor per opened text file, created once its text has arrived. Every change writes the
