@@ -19,29 +19,27 @@ export interface SaveRoute {
 
 /**
  * The saves of one editor's file: each change is written as the whole text of the file, after
- * the frame that shows it, in the order of the changes. One write is under way at a time; the
- * changes made meanwhile wait as one, since the newest document holds every change before it, and
- * are written together once it is done. So the last change always reaches the disk, and a large
- * file typed into quickly is not written once per key behind the typist. Each change still logs
- * its own lines, the outcome of the write that took it included.
+ * the frame that shows it, in the order of the changes. One write is under way at a time, so a
+ * write never overtakes the one before it whichever way the bridge carries it; every change gets
+ * a write of its own, with the document as that change left it, and logs its own lines.
  */
 export function fileSaver(file: SavedFile, route: SaveRoute): (doc: Text) => void {
   let writing = false;
-  let waiting: { doc: Text; changes: number } | undefined;
+  const waiting: Text[] = [];
 
-  const writeWaiting = () => {
-    if (writing || !waiting) return;
-    const { doc, changes } = waiting;
-    waiting = undefined;
+  const writeNext = () => {
+    if (writing) return;
+    const doc = waiting.shift();
+    if (!doc) return;
     writing = true;
-    const finish = (logOutcome: () => void) => {
-      for (let change = 0; change < changes; change++) logOutcome();
+    const finish = (line: string) => {
+      log.debug(line);
       writing = false;
-      route.later(writeWaiting);
+      writeNext();
     };
     route.write(file.path, fileText(doc, file.lineBreak)).then(
-      () => finish(() => log.debug(`File ${file.path} saved`)),
-      (failure) => finish(() => log.debug(`Error saving file ${file.path}: ${errorText(failure)}`)),
+      () => finish(`File ${file.path} saved`),
+      (failure) => finish(`Error saving file ${file.path}: ${errorText(failure)}`),
     );
   };
 
@@ -49,7 +47,7 @@ export function fileSaver(file: SavedFile, route: SaveRoute): (doc: Text) => voi
     route.later(() => {
       log.debug(`Document changed. Saving file ${file.id}`);
       log.debug(`Saving file ${file.id}`);
-      waiting = { doc, changes: (waiting?.changes ?? 0) + 1 };
-      writeWaiting();
+      waiting.push(doc);
+      writeNext();
     });
 }

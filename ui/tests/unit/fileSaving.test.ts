@@ -84,7 +84,7 @@ describe("saving every change", () => {
     expect(logged).toEqual(["Document changed. Saving file file-id", "Saving file file-id", "File /w/r/notes.txt saved"]);
   });
 
-  test("changes made while a write is under way are written together, newest last, one write at a time", async () => {
+  test("every change is written on its own, in order, one write at a time", async () => {
     const changed = save();
     changed(doc("1"));
     paint();
@@ -94,22 +94,22 @@ describe("saving every change", () => {
     expect(writes.map((w) => w.text)).toEqual(["1"]);
     writes[0].finish("OK");
     await settle();
-    paint();
-    expect(writes.map((w) => w.text)).toEqual(["1", "123"]);
+    expect(writes.map((w) => w.text)).toEqual(["1", "12"]);
     changed(doc("1234"));
     paint();
     writes[1].finish("ERROR");
     await settle();
-    paint();
-    expect(writes.map((w) => w.text)).toEqual(["1", "123", "1234"]);
+    expect(writes.map((w) => w.text)).toEqual(["1", "12", "123"]);
     writes[2].finish("OK");
     await settle();
-    paint();
-    expect(writes).toHaveLength(3);
-    // Every change logs its lines, the outcome of the write that took it included.
+    expect(writes.map((w) => w.text)).toEqual(["1", "12", "123", "1234"]);
+    writes[3].finish("OK");
+    await settle();
+    expect(writes).toHaveLength(4);
+    // Every change logs its lines and the outcome of its own write.
     expect(logged.filter((line) => line === "Document changed. Saving file file-id")).toHaveLength(4);
     expect(logged.filter((line) => line === "Saving file file-id")).toHaveLength(4);
-    expect(logged.filter((line) => line === "File /w/r/notes.txt saved")).toHaveLength(2);
-    expect(logged.filter((line) => line === "Error saving file /w/r/notes.txt: ERROR")).toHaveLength(2);
+    expect(logged.filter((line) => line === "File /w/r/notes.txt saved")).toHaveLength(3);
+    expect(logged.filter((line) => line === "Error saving file /w/r/notes.txt: ERROR")).toHaveLength(1);
   });
 });
