@@ -1,3 +1,4 @@
+import { useEffect } from "react";
 import { NothingSelected } from "../common/Notices";
 import { fileById } from "../state/fileRegistry";
 import { useOpenedFiles } from "../state/OpenedFilesProvider";
@@ -28,6 +29,11 @@ function FileView({ id, shown }: { id: string; shown: boolean }) {
 
 export function CodeArea({ selectedRepository, onCodeAreaClicked }: CodeAreaProps) {
   const { opened, selected } = useOpenedFiles();
+  // The editor's modules load while the user looks for a file in the chosen repository, so that
+  // opening the first one does not wait for them as well as for its text.
+  useEffect(() => {
+    if (selectedRepository) import("./editorView").catch(() => {});
+  }, [selectedRepository]);
   const selectedEntry = selected === "" ? undefined : fileById(selected);
   return (
     <section id="code-area" className="flex h-full min-w-0 flex-1 cursor-pointer flex-col overflow-clip" onClick={onCodeAreaClicked}>

@@ -1,16 +1,17 @@
-import type { Text } from "@codemirror/state";
 import { useEffect, useRef } from "react";
-import { errorText } from "../bridge/errorText";
-import * as log from "../bridge/log";
 import { loadFileText, saveFileText } from "../explorer/fileOps";
 import { fileById } from "../state/fileRegistry";
 import { afterPaint } from "./afterPaint";
+import { fileSaver } from "./fileSaver";
+import { firstLineBreak } from "./lineBreaks";
+// Before the editor's modules load: see the module.
+import "./parserYield";
 
 /**
  * One editor per opened text file, created once its text has arrived. Every change writes the
- * whole text at once (lines joined with "\n"); there is no save command. The text of a change is
- * made and sent after the frame that shows the change: for a large file that takes longer than a
- * frame, and typing must not wait for it. Saves still go one per change, in order.
+ * whole text, with the line breaks the file had; there is no save command. The text of a change
+ * is made and sent after the frame that shows the change: for a large file that takes longer than
+ * a frame, and typing must not wait for it.
  */
 export function CodeEditor({ id }: { id: string }) {
   const area = useRef<HTMLDivElement>(null);
@@ -21,21 +22,12 @@ export function CodeEditor({ id }: { id: string }) {
     let alive = true;
     let view: { destroy(): void } | undefined;
 
-    const save = (doc: Text) =>
-      afterPaint(() => {
-        log.debug(`Document changed. Saving file ${id}`);
-        log.debug(`Saving file ${id}`);
-        saveFileText(entry.path, doc.toString()).then(
-          () => log.debug(`File ${entry.path} saved`),
-          (failure) => log.debug(`Error saving file ${entry.path}: ${errorText(failure)}`),
-        );
-      });
-
     Promise.all([loadFileText(entry.path), import("./editorView")]).then(
-      async ([text, { editorState, openEditorView }]) => {
-        const state = await editorState(text, save, () => alive);
+      ([text, { editorState, openEditorView }]) => {
+        const file = { id, path: entry.path, lineBreak: firstLineBreak(text) };
+        const save = fileSaver(file, { write: saveFileText, later: afterPaint });
         if (!alive || !area.current) return;
-        view = openEditorView(area.current, state);
+        view = openEditorView(area.current, editorState(text, save));
       },
       () => {
         // An unreadable file gets no editor, so nothing is ever written to it.

@@ -12,6 +12,7 @@ import type { Extension, Text } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { basicSetup } from "codemirror";
 import { editorHighlighting, editorTheme } from "./editorTheme";
+import { syntaxReadBehind } from "./parseAhead";
 
 /**
  * Every language is given to every file, JavaScript first: the first one is the document's
@@ -29,6 +30,7 @@ export function editorExtensions(onDocumentChanged: (doc: Text) => void): Extens
     ...languageSupports(),
     editorTheme,
     editorHighlighting,
+    syntaxReadBehind,
     EditorView.updateListener.of((update) => {
       if (update.docChanged) onDocumentChanged(update.state.doc);
     }),

@@ -1,18 +1,13 @@
 import { EditorState, type Text } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { editorExtensions } from "./editorExtensions";
-import { parsedToEnd } from "./parseAhead";
 
 /**
  * The editor and its language modes, loaded apart from the rest of the page: the first screen
  * never shows an editor, so the page starts without parsing it.
  */
-export function editorState(
-  text: string,
-  onDocumentChanged: (doc: Text) => void,
-  wanted?: () => boolean,
-): Promise<EditorState> {
-  return parsedToEnd(EditorState.create({ doc: text, extensions: editorExtensions(onDocumentChanged) }), wanted);
+export function editorState(text: string, onDocumentChanged: (doc: Text) => void): EditorState {
+  return EditorState.create({ doc: text, extensions: editorExtensions(onDocumentChanged) });
 }
 
 export function openEditorView(parent: HTMLElement, state: EditorState): { destroy(): void } {

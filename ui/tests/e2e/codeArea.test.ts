@@ -47,7 +47,7 @@ describe("code area", () => {
     await varnu.close();
   });
 
-  test("CRLF files are written back with LF; a failed save is logged and the next change retries", async () => {
+  test("CRLF files are written back with CRLF; a failed save is logged and the next change retries", async () => {
     const varnu = await VarnuPage.open(browser(), workspace({ answers: { write_file: [{ value: "ERROR" }] } }));
     const { page } = varnu;
     await openRepository(varnu);
@@ -57,11 +57,11 @@ describe("code area", () => {
     await page.keyboard.type("0");
     await page.keyboard.type("1");
     await expect.poll(() => writes(varnu)).toEqual([
-      { filePath: `${ROOT}/crlf.txt`, content: "0one\ntwo\n" },
-      { filePath: `${ROOT}/crlf.txt`, content: "01one\ntwo\n" },
+      { filePath: `${ROOT}/crlf.txt`, content: "0one\r\ntwo\r\n" },
+      { filePath: `${ROOT}/crlf.txt`, content: "01one\r\ntwo\r\n" },
     ]);
     expect(await varnu.messages()).toContain(`Error saving file ${ROOT}/crlf.txt: ERROR`);
-    expect(await varnu.file(`${ROOT}/crlf.txt`)).toBe("01one\ntwo\n");
+    expect(await varnu.file(`${ROOT}/crlf.txt`)).toBe("01one\r\ntwo\r\n");
     await varnu.close();
   });
 

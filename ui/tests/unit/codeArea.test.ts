@@ -1,9 +1,10 @@
 import { language, syntaxTree } from "@codemirror/language";
-import { EditorState } from "@codemirror/state";
+import { EditorState, type TransactionSpec } from "@codemirror/state";
 import { basicSetup } from "codemirror";
 import { describe, expect, test } from "vitest";
 import { editorExtensions, languageSupports } from "../../src/code/editorExtensions";
 import { editorState } from "../../src/code/editorView";
+import { readSyntaxBehind } from "../../src/code/parseAhead";
 import { breadcrumbPieces, isImageName } from "../../src/code/fileViews";
 
 describe("image files", () => {
@@ -46,27 +47,50 @@ describe("editor set-up", () => {
     expect(state.facet(language)?.name).toBe("javascript");
   });
 
-  test("the saved text joins lines with \\n whatever the file's line breaks", () => {
+  test("the document splits lines at every kind of break", () => {
     let state = EditorState.create({ doc: "a\r\nb\rc", extensions: editorExtensions(() => {}) });
     state = state.update({ changes: { from: 0, insert: "x" } }).state;
     expect(state.doc.toString()).toBe("xa\nb\nc");
   });
 
-  test("a large file opens with its syntax read to the end, and an edit there keeps it whole", async () => {
-    const line = 'const value = compute(42, "some text to make the line as long as real code is");\n';
+  // The editor as far as reading its syntax needs it: a state that transactions move on.
+  const editorOf = (text: string) => {
+    const editor = {
+      state: editorState(text, () => {}),
+      dispatch(spec: TransactionSpec) {
+        editor.state = editor.state.update(spec).state;
+      },
+    };
+    return editor;
+  };
+  const line = 'const value = compute(42, "some text to make the line as long as real code is");\n';
+
+  test("a large file opens with its text at once; its syntax is read to the end behind it, and an edit there keeps it whole", async () => {
     const text = line.repeat(4000);
-    let state = await editorState(text, () => {});
-    expect(syntaxTree(state).length).toBe(text.length);
-    state = state.update({ changes: { from: text.length, insert: "x" } }).state;
-    expect(syntaxTree(state).length).toBe(text.length + 1);
+    const editor = editorOf(text);
+    expect(syntaxTree(editor.state).length).toBeLessThan(text.length);
+    await readSyntaxBehind(editor, () => true);
+    expect(syntaxTree(editor.state).length).toBe(text.length);
+    editor.dispatch({ changes: { from: text.length, insert: "x" } });
+    expect(syntaxTree(editor.state).length).toBe(text.length + 1);
+  });
+
+  test("edits made while the syntax is read are read along with the rest", async () => {
+    const text = line.repeat(10000);
+    const editor = editorOf(text);
+    const reading = readSyntaxBehind(editor, () => true);
+    editor.dispatch({ changes: { from: 0, insert: "let first = 1;\n" } });
+    editor.dispatch({ changes: { from: editor.state.doc.length, insert: "x" } });
+    await reading;
+    expect(syntaxTree(editor.state).length).toBe(editor.state.doc.length);
   });
 
   test("a file closed while it is parsed stops parsing at once, leaving the time to the next one", async () => {
-    const line = 'const value = compute(42, "some text to make the line as long as real code is");\n';
     const text = line.repeat(40000);
+    const editor = editorOf(text);
     let asked = 0;
-    const state = await editorState(text, () => {}, () => ++asked < 2);
+    await readSyntaxBehind(editor, () => ++asked < 2);
     expect(asked).toBe(2);
-    expect(syntaxTree(state).length).toBeLessThan(text.length);
+    expect(syntaxTree(editor.state).length).toBeLessThan(text.length);
   });
 });
