@@ -1,9 +1,10 @@
 // A scripted stand-in for the desktop shell's bridge, injected before the page's own script.
 // It keeps stores, a small file tree and the workspace in memory, records every call, and
-// answers like the back end does; `window.__stubConfig` (set by an earlier init script)
-// seeds it, `window.__stubAnswers` (stub-answers.json, whose shapes a desktop test checks
-// against the real program's answers) gives the form of each answer, and `answers[cmd]` queues scripted answers ({value} | {error}, optional delay, or
-// hold: true to wait until the test calls __stub.release(cmd)).
+// answers like the back end does. `window.__stubAnswers` (stub-answers.json, whose shapes a
+// desktop test holds to the real program's answers) gives its own answers and refusals;
+// `window.__stubConfig` (set by an earlier init script) seeds it with a test's records, and
+// `answers[cmd]` queues scripted answers ({value} | {error}, optional delay, or hold: true to
+// wait until the test calls __stub.release(cmd)).
 (() => {
   const config = window.__stubConfig || {};
   const { answers: SAMPLE, errors: SAMPLE_ERROR } = window.__stubAnswers;
@@ -37,7 +38,7 @@
   }
 
   function listFolder(folderPath) {
-    if (!isFolder(folderPath)) throw NO_SUCH_FILE;
+    if (!isFolder(folderPath)) throw NO_SUCH_FOLDER;
     const names = new Map();
     for (const key of [...files.keys(), ...folders]) {
       if (!key.startsWith(folderPath) || key === folderPath) continue;
@@ -59,9 +60,7 @@
   const accounts = config.accounts || [];
   const google = config.google || {};
   const UNAUTHORIZED = SAMPLE_ERROR.me;
-  const NO_SUCH_FILE = SAMPLE_ERROR.get_file_content;
-  // A test's records take the sample's form, with the fields the test names.
-  const like = (sample, record) => ({ ...sample, ...record });
+  const NO_SUCH_FOLDER = SAMPLE_ERROR.open_folder;
 
   const handlers = {
     "plugin:log|log": (args) => {
@@ -96,21 +95,21 @@
     },
     me: (args) => {
       need("me", args, "env", "accessToken");
-      if (args.accessToken === config.validToken) return like(SAMPLE.me, config.user);
+      if (args.accessToken === config.validToken) return config.user;
       throw UNAUTHORIZED;
     },
     get_project_from_repo: (args) => {
       need("get_project_from_repo", args, "env", "accessToken", "repository");
       throw SAMPLE_ERROR.get_project_from_repo;
     },
-    get_list_repositories: () => repositories.map((repository) => like(SAMPLE.get_list_repositories[0], repository)),
+    get_list_repositories: () => repositories,
     is_deployable: (args) => {
       need("is_deployable", args, "repo");
       return Boolean((config.deployable || {})[args.repo.name]);
     },
     get_deployments: (args) => {
       need("get_deployments", args, "env", "accessToken", "projectId");
-      return ((config.deployments || {})[args.projectId] || []).map((deployment) => like(SAMPLE.get_deployments[0], deployment));
+      return (config.deployments || {})[args.projectId] || [];
     },
     get_setting: () => ({ ...setting }),
     is_debug: () => Boolean(config.debug ?? SAMPLE.is_debug),
@@ -163,17 +162,14 @@
       if (config.createdRepository) repositories.push({ ...config.createdRepository, runner: args.runner });
       return null;
     },
-    get_list_projects: (args) => {
-      need("get_list_projects", args, "env", "accessToken");
-      return (config.projects || []).map((project) => like(SAMPLE.get_list_projects[0], project));
-    },
+    get_list_projects: (args) => (need("get_list_projects", args, "env", "accessToken"), config.projects || []),
     clone_project: (args) => (need("clone_project", args, "project"), null),
     open_folder: (args) => (need("open_folder", args, "folderPath"), listFolder(args.folderPath)),
     get_file_content: (args) => {
       need("get_file_content", args, "filePath");
-      if (!files.has(args.filePath)) throw NO_SUCH_FILE;
+      // The program answers a file it cannot read, missing or not text, alike.
       const content = files.get(args.filePath);
-      if (content === null) throw "UnsupportedFileType";
+      if (content === undefined || content === null) throw SAMPLE_ERROR.get_file_content;
       return content;
     },
     write_file: (args) => {
