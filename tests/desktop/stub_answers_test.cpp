@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "google_consent.hpp"
 #include "linked_repository.hpp"
-#include "src/google/redirect_query.hpp"
 #include "varnu/desktop/desktop_app.hpp"
-#include "zentrova/network/http.hpp"
 #include "zentrova/test/google_session.hpp"
 #include "zentrova/test/platform_session.hpp"
 
@@ -49,13 +48,6 @@ Json stub_samples() {
   return Json::parse(file);
 }
 
-// The query of a URL as key and value pairs.
-std::map<std::string, std::string> query_of(const std::string& url) {
-  std::map<std::string, std::string> query;
-  for (auto& [key, value] : google::form_pairs(url.substr(url.find('?') + 1))) query[key] = value;
-  return query;
-}
-
 class StubAnswers : public ::testing::Test {
  protected:
   zentrova::test::PlatformSession platform;
@@ -74,25 +66,15 @@ class StubAnswers : public ::testing::Test {
 
   // What the page goes through when Google sends the user back with a code.
   void sign_in_with_google() {
-    const Outcome port = app.invoke("start_server");
-    ASSERT_TRUE(port.ok) << port.value;
-    const std::string redirect_uri = "http://127.0.0.1:" + std::to_string(port.value.get<int>());
-    const Outcome consent = app.invoke("get_consent_url", {{"redirectUri", redirect_uri}});
-    ASSERT_TRUE(consent.ok) << consent.value;
-    auto query = query_of(consent.value.get<std::string>());
-    const std::string code = google.google.issue_code(query["code_challenge"], redirect_uri);
-    // The browser follows Google's redirect to the program's listener. The signed-out account
-    // area, which answers the redirect by itself, is not on screen: the page leaves it alone.
-    auto browser = zentrova::network::HttpClient::create();
-    auto done = browser->send(zentrova::network::Request(
-        zentrova::network::Method::Get, redirect_uri + "/?state=" + query["state"] +
-                                            "&code=" + code +
-                                            "&scope=email%20profile&authuser=0&prompt=consent"));
-    ASSERT_TRUE(done) << done.error().description;
-    const Outcome token = call(
-        "get_token",
-        {{"oauthRedirect",
-          {{"code", code}, {"scope", "email profile"}, {"authuser", 0}, {"prompt", "consent"}}}});
+    // The signed-out account area, which answers the redirect by itself, is not on screen: the
+    // page leaves the code to this test.
+    GoogleConsent consent;
+    ASSERT_NO_FATAL_FAILURE(agree_on_google_consent(app, google.google, consent));
+    const Outcome token = call("get_token", {{"oauthRedirect",
+                                              {{"code", consent.code},
+                                               {"scope", "email profile"},
+                                               {"authuser", 0},
+                                               {"prompt", "consent"}}}});
     ASSERT_TRUE(token.ok) << token.value;
     call("get_profile", {{"accessToken", token.value["access_token"]}});
   }
