@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "linked_repository.hpp"
 #include "varnu/desktop/clipboard.hpp"
 #include "varnu/desktop/desktop_app.hpp"
 #include "varnu/desktop/private_display.hpp"
@@ -24,20 +25,6 @@ const Credentials kUser{"road@example.com", "Road-pw-2024"};
 constexpr const char* kRepository = "site";
 constexpr const char* kDoneHash = "0123456789abcdef0123456789abcdef01234567";
 constexpr const char* kStartedHash = "fedcba9876543210fedcba9876543210fedcba98";
-
-// A clone of the platform project in the workspace: a Ruby repository with the platform's
-// remote and the link file that names the project.
-void add_linked_repository(const fs::path& folder, std::int32_t project) {
-  fs::create_directories(folder / ".zrv");
-  test::run_program({"git", "init", "-q", "-b", "main", "."}, folder);
-  test::run_program({"git", "remote", "add", "zentrova", "git@git.varnu.test:git/site.git"},
-                    folder);
-  std::ofstream(folder / "Gemfile") << "source \"https://rubygems.org\"\n";
-  std::ofstream(folder / ".zrv" / "config.toml")
-      << "name = \"site\"\n[project]\nid = " << project
-      << "\nname = \"site\"\nrunner = 1\ncreated_at = \"2024-05-01T10:30:00+02:00\"\n"
-         "updated_at = \"2024-05-01T10:30:00+02:00\"\n";
-}
 
 // The deployment card whose number is `id`.
 std::string deployment_card(std::int32_t id) {

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "src/google/redirect_query.hpp"
+#include "google_consent.hpp"
 #include "varnu/desktop/clipboard.hpp"
 #include "varnu/desktop/desktop_app.hpp"
 #include "varnu/desktop/private_display.hpp"
@@ -52,13 +52,6 @@ std::string link_file(std::int32_t project) {
   return "name = \"site\"\n[project]\nid = " + std::to_string(project) +
          "\nname = \"site\"\nrunner = 0\ncreated_at = \"2024-05-01T10:30:00+02:00\"\n"
          "updated_at = \"2024-05-01T10:30:00+02:00\"\n";
-}
-
-// The query of a URL as key and value pairs.
-std::map<std::string, std::string> query_of(const std::string& url) {
-  std::map<std::string, std::string> query;
-  for (auto& [key, value] : google::form_pairs(url.substr(url.find('?') + 1))) query[key] = value;
-  return query;
 }
 
 // The lines of the Base64 body of an OpenSSH private key file.
@@ -139,21 +132,10 @@ class WholeRoad : public ::testing::Test {
   // program's listener; the page then opens the dialog the account calls for. The sign-in's
   // secrets go to `secrets`.
   void sign_in_with_google(std::vector<Secret>& secrets) {
-    const Outcome port = app->invoke("start_server");
-    ASSERT_TRUE(port.ok) << port.value;
-    const std::string redirect_uri = "http://127.0.0.1:" + std::to_string(port.value.get<int>());
-    const Outcome consent = app->invoke("get_consent_url", {{"redirectUri", redirect_uri}});
-    ASSERT_TRUE(consent.ok) << consent.value;
-    auto query = query_of(consent.value.get<std::string>());
-    const std::string code = google.google.issue_code(query["code_challenge"], redirect_uri);
-    secrets.push_back({"the Google code", code});
-    secrets.push_back({"the Google sign-in's state", query["state"]});
-    auto browser = zentrova::network::HttpClient::create();
-    auto done = browser->send(zentrova::network::Request(
-        zentrova::network::Method::Get, redirect_uri + "/?state=" + query["state"] +
-                                            "&code=" + code +
-                                            "&scope=email%20profile&authuser=0&prompt=consent"));
-    ASSERT_TRUE(done) << done.error().description;
+    GoogleConsent consent;
+    ASSERT_NO_FATAL_FAILURE(agree_on_google_consent(*app, google.google, consent));
+    secrets.push_back({"the Google code", consent.code});
+    secrets.push_back({"the Google sign-in's state", consent.state});
   }
 
   // The Google tokens and the code verifier, as the program sent them to Google.

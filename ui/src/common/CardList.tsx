@@ -1,8 +1,22 @@
 import { ScrollArea, Separator, Text } from "@radix-ui/themes";
 import type { ReactNode } from "react";
 
-/** The window less the title bar, panel header, tabs and padding. */
-export const LIST_HEIGHT = "calc(100vh - 160px)";
+/**
+ * A column that takes the height its panel has left; the list at its foot scrolls within it,
+ * whatever sits above, so the last entry is always in reach.
+ */
+export function ListColumn({ children }: { children: ReactNode }) {
+  return <div className="flex min-h-0 flex-1 flex-col">{children}</div>;
+}
+
+/** A vertical scroller that fills the rest of its column. */
+export function PanelScroll({ children }: { children: ReactNode }) {
+  return (
+    <ScrollArea type="always" scrollbars="vertical" className="min-h-0 flex-1 bg-[#030712]">
+      {children}
+    </ScrollArea>
+  );
+}
 
 export function ListHeading({ children }: { children: ReactNode }) {
   return (
@@ -18,11 +32,11 @@ export function ListSeparator() {
 
 export function ScrollList({ children, label }: { children: ReactNode; label?: string }) {
   return (
-    <ScrollArea type="always" scrollbars="vertical" style={{ height: LIST_HEIGHT }} className="bg-[#030712]">
+    <PanelScroll>
       <div aria-label={label} className="flex flex-col gap-2 pr-2">
         {children}
       </div>
-    </ScrollArea>
+    </PanelScroll>
   );
 }
 

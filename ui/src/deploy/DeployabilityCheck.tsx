@@ -58,5 +58,5 @@ export function DeployabilityCheck({ selectedRepository, selectedProject, access
     // A list belongs to one project: another project gets a list of its own, which asks afresh.
     body = <DeploymentList key={selectedProject.id} selectedProject={selectedProject} accessToken={accessToken} />;
   }
-  return <div className="flex flex-col gap-1">{body}</div>;
+  return <div className="flex min-h-0 flex-1 flex-col gap-1">{body}</div>;
 }

@@ -1,7 +1,8 @@
 import { RocketIcon } from "@radix-ui/react-icons";
-import { Button, ScrollArea, Spinner, Text } from "@radix-ui/themes";
+import { Button, Spinner, Text } from "@radix-ui/themes";
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
+import { ListColumn, PanelScroll } from "../common/CardList";
 import { LOADING, useLoad } from "../common/loadState";
 import { useEnvironment } from "../state/EnvironmentProvider";
 import type { Deployment, Project } from "../state/records";
@@ -28,7 +29,7 @@ export function DeploymentList({ selectedProject, accessToken }: DeploymentListP
 
   if (state === LOADING) return <Spinner size="2" aria-label="Loading deployments" />;
   return (
-    <div className="flex flex-col">
+    <ListColumn>
       <div className="flex h-10 flex-row items-baseline gap-1">
         <Text size="1" weight="medium" className="text-[#d1d5db]">
           Deployments
@@ -38,7 +39,7 @@ export function DeploymentList({ selectedProject, accessToken }: DeploymentListP
           <RocketIcon />
         </Button>
       </div>
-      <ScrollArea type="always" scrollbars="vertical" style={{ height: "calc(100vh - 200px)" }} className="bg-[#030712]">
+      <PanelScroll>
         {deployments.length === 0 ? (
           <Text as="p" size="1" align="center" className="text-[#9ca3af]">
             No deployments yet
@@ -50,7 +51,7 @@ export function DeploymentList({ selectedProject, accessToken }: DeploymentListP
             ))}
           </div>
         )}
-      </ScrollArea>
-    </div>
+      </PanelScroll>
+    </ListColumn>
   );
 }

@@ -1,7 +1,7 @@
 import { ChevronRightIcon, InfoCircledIcon } from "@radix-ui/react-icons";
-import { ScrollArea, Text } from "@radix-ui/themes";
+import { Text } from "@radix-ui/themes";
 import * as log from "../bridge/log";
-import { LIST_HEIGHT } from "../common/CardList";
+import { PanelScroll } from "../common/CardList";
 import { FAILED, LOADING, useLoad } from "../common/loadState";
 import { NothingSelected, PanelBody, SpinnerLoading } from "../common/Notices";
 import { repositoryDisplayName } from "../git/displayName";
@@ -46,7 +46,7 @@ function RepositoryTree({ repo, callback }: { repo: Repository; callback(entry: 
           </Text>
         </div>
       )}
-      <ScrollArea type="always" scrollbars="vertical" style={{ height: LIST_HEIGHT }} className="bg-[#030712]">
+      <PanelScroll>
         <div className="pr-2">
           {entries.length === 0 ? (
             <p className="my-8 text-center text-[12px] text-[#9ca3af]">No files found</p>
@@ -54,7 +54,7 @@ function RepositoryTree({ repo, callback }: { repo: Repository; callback(entry: 
             <FileTree entries={entries} onTopLevelFileOpened={callback} />
           )}
         </div>
-      </ScrollArea>
+      </PanelScroll>
     </>
   );
 }

@@ -18,44 +18,47 @@ import yaml from "../assets/file-types/yaml.png?inline";
 import binary from "../assets/binary.png";
 
 // The small type pictures travel inside the script; only the default image is a file.
-const BY_EXTENSION: Record<string, string> = {
-  tsx: react,
-  jsx: react,
-  css,
-  svg: image,
-  png: image,
-  icns: image,
-  ico: image,
-  gif: image,
-  jpeg: image,
-  jpg: image,
-  tiff: image,
-  bmp: image,
-  ts: typescript,
-  js: javascript,
-  mjs: javascript,
-  json,
-  astro,
-  md: markdown,
-  markdown,
-  lock,
-  gitignore: git,
-  gitkeep: git,
-  gitattributes: git,
-  keep: git,
-  html,
-  rs: rust,
-  docker,
-  swift,
-  leaf,
-  yaml,
-  yml: yaml,
-  ruby,
-  ru: ruby,
-  rb: ruby,
-  rake: ruby,
-  rspec: ruby,
-};
+// A Map, so that an extension such as "constructor" finds nothing an object inherits.
+const BY_EXTENSION = new Map<string, string>(
+  Object.entries({
+    tsx: react,
+    jsx: react,
+    css,
+    svg: image,
+    png: image,
+    icns: image,
+    ico: image,
+    gif: image,
+    jpeg: image,
+    jpg: image,
+    tiff: image,
+    bmp: image,
+    ts: typescript,
+    js: javascript,
+    mjs: javascript,
+    json,
+    astro,
+    md: markdown,
+    markdown,
+    lock,
+    gitignore: git,
+    gitkeep: git,
+    gitattributes: git,
+    keep: git,
+    html,
+    rs: rust,
+    docker,
+    swift,
+    leaf,
+    yaml,
+    yml: yaml,
+    ruby,
+    ru: ruby,
+    rb: ruby,
+    rake: ruby,
+    rspec: ruby,
+  }),
+);
 
 const DOCKER_NAMES = new Set(["dockerfile", "docker-compose.yml", ".dockerignore"]);
 
@@ -67,5 +70,5 @@ export function fileTypeImage(name: string): string {
   if (DOCKER_NAMES.has(lower)) return docker;
   const dot = lower.lastIndexOf(".");
   if (dot < 0) return DEFAULT_FILE_IMAGE;
-  return BY_EXTENSION[lower.slice(dot + 1)] ?? DEFAULT_FILE_IMAGE;
+  return BY_EXTENSION.get(lower.slice(dot + 1)) ?? DEFAULT_FILE_IMAGE;
 }

@@ -1,6 +1,6 @@
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
-import { ListHeading, ListSeparator, ScrollList } from "../common/CardList";
+import { ListColumn, ListHeading, ListSeparator, ScrollList } from "../common/CardList";
 import { FAILED, LOADED, LOADING, useLoad } from "../common/loadState";
 import { TurningLoading } from "../common/Notices";
 import { ExclamationCircleIcon } from "../icons/ExclamationCircleIcon";
@@ -44,7 +44,7 @@ export function ProjectList() {
   }
   if (projects.length === 0) return null;
   return (
-    <div>
+    <ListColumn>
       <ListHeading>Projects</ListHeading>
       <ListSeparator />
       <ScrollList label="Projects">
@@ -52,6 +52,6 @@ export function ProjectList() {
           <RunnerCard key={project.id} label={project.name} runner={project.runner} onPress={() => void clone(project)} />
         ))}
       </ScrollList>
-    </div>
+    </ListColumn>
   );
 }

@@ -1,6 +1,6 @@
 import { errorText } from "../bridge/errorText";
 import * as log from "../bridge/log";
-import { ListHeading, ListSeparator, ScrollList } from "../common/CardList";
+import { ListColumn, ListHeading, ListSeparator, ScrollList } from "../common/CardList";
 import { LOADING, useLoad } from "../common/loadState";
 import { TurningLoading } from "../common/Notices";
 import type { Repository } from "../state/records";
@@ -23,7 +23,7 @@ export function RepositoryList({ callback }: { callback(repository: Repository):
   if (state === LOADING) return <TurningLoading />;
   if (repositories.length === 0) return <RepositoryActions onCreated={reload} />;
   return (
-    <div>
+    <ListColumn>
       <ListHeading>Repositories</ListHeading>
       <RepositoryActions onCreated={reload} />
       <ListSeparator />
@@ -37,6 +37,6 @@ export function RepositoryList({ callback }: { callback(repository: Repository):
           />
         ))}
       </ScrollList>
-    </div>
+    </ListColumn>
   );
 }

@@ -1,10 +1,13 @@
 // A scripted stand-in for the desktop shell's bridge, injected before the page's own script.
 // It keeps stores, a small file tree and the workspace in memory, records every call, and
-// answers like the back end does; `window.__stubConfig` (set by an earlier init script)
-// seeds it, and `answers[cmd]` queues scripted answers ({value} | {error}, optional delay, or
-// hold: true to wait until the test calls __stub.release(cmd)).
+// answers like the back end does. `window.__stubAnswers` (stub-answers.json, whose shapes a
+// desktop test holds to the real program's answers) gives its own answers and refusals;
+// `window.__stubConfig` (set by an earlier init script) seeds it with a test's records, and
+// `answers[cmd]` queues scripted answers ({value} | {error}, optional delay, or hold: true to
+// wait until the test calls __stub.release(cmd)).
 (() => {
   const config = window.__stubConfig || {};
+  const { answers: SAMPLE, errors: SAMPLE_ERROR } = window.__stubAnswers;
   const calls = [];
   const logs = [];
   const answers = config.answers || {};
@@ -35,7 +38,7 @@
   }
 
   function listFolder(folderPath) {
-    if (!isFolder(folderPath)) throw { IoError: "No such file or directory (os error 2)" };
+    if (!isFolder(folderPath)) throw NO_SUCH_FOLDER;
     const names = new Map();
     for (const key of [...files.keys(), ...folders]) {
       if (!key.startsWith(folderPath) || key === folderPath) continue;
@@ -53,10 +56,11 @@
     for (const key of keys) if (!(key in args)) throw MISSING(cmd, key);
   }
 
-  const setting = { id: "0000002a-5555-4666-8777-888888888888", haptic_feedback: true, ssh_key: null, ...config.setting };
+  const setting = { ...SAMPLE.get_setting, ...config.setting };
   const accounts = config.accounts || [];
   const google = config.google || {};
-  const UNAUTHORIZED = { error_code: 100, message: "Unauthorized access." };
+  const UNAUTHORIZED = SAMPLE_ERROR.me;
+  const NO_SUCH_FOLDER = SAMPLE_ERROR.open_folder;
 
   const handlers = {
     "plugin:log|log": (args) => {
@@ -76,7 +80,7 @@
       stores[storeOfRid.get(rid)][key] = value;
       return null;
     },
-    "plugin:app|version": () => "1.0.0",
+    "plugin:app|version": () => SAMPLE["plugin:app|version"],
     "plugin:opener|open_url": () => null,
     "plugin:clipboard-manager|write_text": () => null,
     "plugin:event|listen": ({ event, handler }) => {
@@ -92,11 +96,11 @@
     me: (args) => {
       need("me", args, "env", "accessToken");
       if (args.accessToken === config.validToken) return config.user;
-      throw { error_code: 100, message: "Unauthorized access." };
+      throw UNAUTHORIZED;
     },
     get_project_from_repo: (args) => {
       need("get_project_from_repo", args, "env", "accessToken", "repository");
-      throw { error_code: 4, message: "Missing config." };
+      throw SAMPLE_ERROR.get_project_from_repo;
     },
     get_list_repositories: () => repositories,
     is_deployable: (args) => {
@@ -108,46 +112,48 @@
       return (config.deployments || {})[args.projectId] || [];
     },
     get_setting: () => ({ ...setting }),
-    is_debug: () => Boolean(config.debug),
+    is_debug: () => Boolean(config.debug ?? SAMPLE.is_debug),
     generate_ssh_key: (args) => {
       need("generate_ssh_key", args, "id");
-      setting.ssh_key = config.publicKey || "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIFakeKeyForTheStub e42@zentrova.test\n";
-      return { private_key_path: "/k", public_key_path: "/k.pub", public_key_content: setting.ssh_key, fingerprint: "SHA256:x" };
+      setting.ssh_key = config.publicKey || SAMPLE.generate_ssh_key.public_key_content;
+      return { ...SAMPLE.generate_ssh_key, public_key_content: setting.ssh_key };
     },
     login: (args) => {
       need("login", args, "env", "username", "password");
       const account = accounts.find((a) => a.email === args.username && a.password === args.password);
       if (!account) throw UNAUTHORIZED;
       stores[".account.dat"].access_token = account.token;
-      return { Ready: { access_token: account.token } };
+      return { ...SAMPLE.login, Ready: { ...SAMPLE.login.Ready, access_token: account.token } };
     },
     logout: (args) => {
       need("logout", args, "env", "accessToken");
       delete stores[".account.dat"].access_token;
-      return null;
+      return SAMPLE.logout;
     },
-    remove_account: (args) => (need("remove_account", args, "env", "accessToken"), null),
+    remove_account: (args) => (need("remove_account", args, "env", "accessToken"), SAMPLE.remove_account),
     signup: (args) => {
       need("signup", args, "env", "username", "password");
-      return { code: null, message: "Signed up.", data: { id: 1, email: args.username, created_at: "2024-01-01" } };
+      return { ...SAMPLE.signup, data: { ...SAMPLE.signup.data, email: args.username } };
     },
-    resend_email_verification: (args) => (need("resend_email_verification", args, "env", "email"), null),
-    resend_reset_password_instruction: (args) => (need("resend_reset_password_instruction", args, "env", "email"), null),
+    resend_email_verification: (args) => (need("resend_email_verification", args, "env", "email"), SAMPLE.resend_email_verification),
+    resend_reset_password_instruction: (args) => (
+      need("resend_reset_password_instruction", args, "env", "email"), SAMPLE.resend_reset_password_instruction
+    ),
     reset_password: (args) => {
       need("reset_password", args, "env", "token", "password");
-      return { code: null, message: "Password updated." };
+      return SAMPLE.reset_password;
     },
     get_token: (args) => {
       need("get_token", args, "oauthRedirect");
-      return google.token || { access_token: "ya29.google-token", expires_in: 3599, refresh_token: "1//refresh", refresh_token_expires_in: null, scope: "email", token_type: "Bearer" };
+      return google.token || SAMPLE.get_token;
     },
     get_profile: (args) => {
       need("get_profile", args, "accessToken");
-      return { id: "1", email: google.email || "person@gmail.com", verified_email: true, name: "P", given_name: "P", family_name: "Q", picture: "" };
+      return { ...SAMPLE.get_profile, email: google.email || SAMPLE.get_profile.email };
     },
     check_email_oauth: (args) => {
       need("check_email_oauth", args, "env", "email");
-      return "status" in google ? google.status : "NotFound";
+      return "status" in google ? google.status : SAMPLE.check_email_oauth;
     },
     git_clone: (args) => (need("git_clone", args, "repoUrl"), null),
     init_project: (args) => {
@@ -161,16 +167,16 @@
     open_folder: (args) => (need("open_folder", args, "folderPath"), listFolder(args.folderPath)),
     get_file_content: (args) => {
       need("get_file_content", args, "filePath");
-      if (!files.has(args.filePath)) throw { IoError: "No such file or directory (os error 2)" };
+      // The program answers a file it cannot read, missing or not text, alike.
       const content = files.get(args.filePath);
-      if (content === null) throw "UnsupportedFileType";
+      if (content === undefined || content === null) throw SAMPLE_ERROR.get_file_content;
       return content;
     },
     write_file: (args) => {
       need("write_file", args, "filePath", "content");
       if (isFolder(args.filePath)) return "ERROR";
       files.set(args.filePath, args.content);
-      return "OK";
+      return SAMPLE.write_file;
     },
   };
 

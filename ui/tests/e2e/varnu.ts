@@ -1,4 +1,4 @@
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, inject } from "vitest";
@@ -45,6 +45,9 @@ export interface LogLine {
 }
 
 const STUB_SCRIPT = resolve(import.meta.dirname, "stub-bridge.js");
+// The form of each of the stub's answers; a desktop test holds them to the real program's.
+const STUB_ANSWERS = readFileSync(resolve(import.meta.dirname, "stub-answers.json"), "utf8");
+const SAMPLE_REPOSITORY = (JSON.parse(STUB_ANSWERS) as { answers: { get_list_repositories: Repository[] } }).answers.get_list_repositories[0];
 const ARTIFACTS = process.env.VARNU_ARTIFACTS ?? resolve(import.meta.dirname, "../../../tests/artifacts");
 
 /** One Chromium per test file; each test opens its own page with its own stub. */
@@ -75,6 +78,7 @@ export class VarnuPage {
       await page.clock.pauseAt(options.pausedClockAt);
     }
     await page.addInitScript({ content: `window.__stubConfig = ${JSON.stringify(config)};` });
+    await page.addInitScript({ content: `window.__stubAnswers = ${STUB_ANSWERS};` });
     await page.addInitScript({ path: STUB_SCRIPT });
     await page.goto(inject("pageUrl"));
     // Every start ends on the Git panel.
@@ -152,5 +156,5 @@ export class VarnuPage {
 export const WORKSPACE = "/home/user/.local/share/com.zentrova.Varnu";
 
 export function repository(name: string, runner = 0, extra: Partial<Repository> = {}): Repository {
-  return { is_zentrova_project: false, short_name: "1", name, path: `${WORKSPACE}/${name}`, runner, ...extra };
+  return { ...SAMPLE_REPOSITORY, is_zentrova_project: false, short_name: "1", name, path: `${WORKSPACE}/${name}`, runner, ...extra };
 }

@@ -118,4 +118,12 @@ describe("file-type pictures", () => {
     expect(fileTypeImage("archive.")).toBe(DEFAULT_FILE_IMAGE);
     expect(DEFAULT_FILE_IMAGE).toMatch(/binary.*\.png$/);
   });
+
+  // Extensions that are the names of every object's inherited members are not file types.
+  test.each(["x.constructor", "y.__proto__", "z.toString", "a.valueOf", "b.hasOwnProperty", "c.isPrototypeOf", "d.__defineGetter__"])(
+    "%s shows the default image",
+    (name) => {
+      expect(fileTypeImage(name)).toBe(DEFAULT_FILE_IMAGE);
+    },
+  );
 });

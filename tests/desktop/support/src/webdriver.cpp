@@ -120,6 +120,10 @@ WebDriverReply WebDriverSession::perform_actions(const Json& sources) const {
   return reply;
 }
 
+WebDriverReply WebDriverSession::set_window_size(int width, int height) const {
+  return command("POST", "/window/rect", {{"width", width}, {"height", height}});
+}
+
 WebDriverReply WebDriverSession::close_window() const {
   return command("DELETE", "/window");
 }

@@ -65,6 +65,8 @@ class WebDriverSession {
   // A sequence of input actions (keyboard or pointer) for the focused page; every key and button
   // still held afterwards is let go.
   WebDriverReply perform_actions(const Json& sources) const;
+  // Asks for the window to take this outer size, as a user dragging its corner.
+  WebDriverReply set_window_size(int width, int height) const;
   // Closes the window as a user would; the program then ends.
   WebDriverReply close_window() const;
 
