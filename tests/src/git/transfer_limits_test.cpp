@@ -1,0 +1,119 @@
+// Anonymous clones from git hosts that stop answering or send without end: each clone ends with
+// its failure answer within the (shortened) limits, and what it wrote does not stay on the disk.
+
+#include <sys/statvfs.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "src/git/commands.hpp"
+#include "transfer_limits_fixture.hpp"
+#include "varnu/test/rogue_git_host.hpp"
+#include "varnu/test/stalling_peer.hpp"
+#include "workspace_fixture.hpp"
+
+namespace varnu::git {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RogueGitHost;
+using test::StallingPeer;
+
+constexpr std::string_view kFailure = "GitError: Failed to fetch and checkout: ";
+
+std::uint64_t free_bytes(const fs::path& folder) {
+  struct statvfs disk {};
+  EXPECT_EQ(::statvfs(folder.c_str(), &disk), 0);
+  return std::uint64_t{disk.f_bavail} * disk.f_frsize;
+}
+
+// Every byte under `folder`.
+std::uint64_t bytes_under(const fs::path& folder) {
+  std::uint64_t total = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) total += entry.file_size();
+  }
+  return total;
+}
+
+class TransferLimits : public ::testing::Test, public test::WorkspaceTest {
+ protected:
+  // Clones `url`, expecting the failure `reason`; the folder made for the clone stays, as for
+  // every failed clone, and holds next to nothing.
+  void expect_clone_fails(const std::string& url, const std::string& reason) {
+    fs::remove_all(workspace());
+    const fs::path ws = make_workspace();
+    test::LogCapture logs;
+    auto answer = git_clone(url);
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_EQ(answer.error().text(), std::string(kFailure) + reason);
+    EXPECT_TRUE(
+        test::logged(logs, log::Level::Error, "varnu_lib::git::command_git_clone",
+                     "Failed to clone repository: Failed to fetch and checkout: " + reason));
+    std::vector<fs::path> folders(fs::directory_iterator(ws), fs::directory_iterator{});
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_LT(bytes_under(folders[0]), std::uint64_t{1} << 20);
+  }
+};
+
+TEST_F(TransferLimits, HostsThatStopAnsweringEndTheClone) {
+  const test::ScopedTransferLimits limits(test::quick_transfer_limits());
+  const std::string stalled = "the git host stopped answering: nothing came or went for 1 s";
+  struct Case {
+    std::string label;
+    std::function<std::unique_ptr<RogueGitHost>()> host;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"accepts and says nothing",
+       [] { return std::make_unique<RogueGitHost>(RogueGitHost::Mode::Silent); }, stalled},
+      {"starts the reference list and stops",
+       [] { return std::make_unique<RogueGitHost>(RogueGitHost::Mode::RefsThenSilence); }, stalled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto host = c.host();
+    expect_clone_fails(host->http_url("site"), c.reason);
+  }
+  // A host whose queue is full never completes the connection.
+  const StallingPeer unaccepting(StallingPeer::Mode::Unaccepting);
+  SCOPED_TRACE("never accepts");
+  expect_clone_fails(unaccepting.url("/site.git"), "could not connect to 127.0.0.1 within 1 s");
+}
+
+TEST_F(TransferLimits, AnEndlessReferenceListIsCutOffAtItsBound) {
+  git::TransferLimits short_list = test::quick_transfer_limits();
+  short_list.reference_list_bytes = std::uint64_t{4} << 20;
+  const test::ScopedTransferLimits limits(short_list);
+  const RogueGitHost host(RogueGitHost::Mode::EndlessRefs);
+  expect_clone_fails(host.http_url("site"), "the git host's reference list is over 4 MiB");
+  // What the host got out is the bound, what the sampling let through and what the sockets'
+  // buffers hold: nowhere near what it would have sent.
+  EXPECT_LT(host.bytes_sent(), std::uint64_t{64} << 20);
+}
+
+TEST_F(TransferLimits, AnEndlessPackStopsAboveTheDisksFloorAndLeavesNoPack) {
+  const fs::path ws = make_workspace();
+  // A floor 48 MiB under what is free now: the pack reaches it after about that much.
+  git::TransferLimits near_floor = test::quick_transfer_limits();
+  near_floor.free_space_floor = free_bytes(ws) - (std::uint64_t{48} << 20);
+  near_floor.free_space_floor_percent = 100;
+  const test::ScopedTransferLimits limits(near_floor);
+  const RogueGitHost host(RogueGitHost::Mode::EndlessPack);
+  test::LogCapture logs;
+  auto answer = git_clone(host.http_url("site"));
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error().text(), std::string(kFailure) + "the transfer stopped with less than " +
+                                       std::to_string(near_floor.free_space_floor >> 20) +
+                                       " MiB free on the workspace's disk");
+  EXPECT_GT(host.bytes_sent(), std::uint64_t{16} << 20);
+  std::vector<fs::path> folders(fs::directory_iterator(ws), fs::directory_iterator{});
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_LT(bytes_under(folders[0]), std::uint64_t{1} << 20);
+}
+
+}  // namespace
+}  // namespace varnu::git
