@@ -3,6 +3,7 @@
 
 #include <sys/statvfs.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -84,6 +85,18 @@ TEST_F(TransferLimits, HostsThatStopAnsweringEndTheClone) {
   expect_clone_fails(unaccepting.url("/site.git"), "could not connect to 127.0.0.1 within 1 s");
 }
 
+// Only silence ends a transfer, not its length: a listing that takes several stall limits to
+// arrive, a few bytes at a time, makes a clone of the empty repository.
+TEST_F(TransferLimits, ASlowButLiveHostIsNotCutOff) {
+  const test::ScopedTransferLimits limits(test::quick_transfer_limits());
+  const RogueGitHost host(RogueGitHost::Mode::DripsAnEmptyList);
+  make_workspace();
+  const auto started = std::chrono::steady_clock::now();
+  auto answer = git_clone(host.http_url("site"));
+  ASSERT_TRUE(answer.has_value()) << answer.error().display();
+  EXPECT_GT(std::chrono::steady_clock::now() - started, 2 * test::quick_transfer_limits().stall);
+}
+
 TEST_F(TransferLimits, AnEndlessReferenceListIsCutOffAtItsBound) {
   git::TransferLimits short_list = test::quick_transfer_limits();
   short_list.reference_list_bytes = std::uint64_t{4} << 20;
@@ -109,7 +122,8 @@ TEST_F(TransferLimits, AnEndlessPackStopsAboveTheDisksFloorAndLeavesNoPack) {
   EXPECT_EQ(answer.error().text(), std::string(kFailure) + "the transfer stopped with less than " +
                                        std::to_string(near_floor.free_space_floor >> 20) +
                                        " MiB free on the workspace's disk");
-  EXPECT_GT(host.bytes_sent(), std::uint64_t{16} << 20);
+  // The pack was on its way (the disk is shared: others may have brought the floor nearer).
+  EXPECT_GT(host.bytes_sent(), std::uint64_t{1} << 20);
   std::vector<fs::path> folders(fs::directory_iterator(ws), fs::directory_iterator{});
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_LT(bytes_under(folders[0]), std::uint64_t{1} << 20);
