@@ -1,12 +1,17 @@
 // Anonymous clones from git hosts that stop answering or send without end: each clone ends with
 // its failure answer within the (shortened) limits, and what it wrote does not stay on the disk.
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/statvfs.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -108,25 +113,41 @@ TEST_F(TransferLimits, AnEndlessReferenceListIsCutOffAtItsBound) {
   EXPECT_LT(host.bytes_sent(), std::uint64_t{64} << 20);
 }
 
+// The workspace on a small file system of its own, in a mount namespace of the test's thread
+// (threads it starts later share it), so what the rest of the machine does to its disks cannot
+// move the floor. Needs root; a reason to skip otherwise.
+std::optional<std::string> mount_small_disk(const fs::path& folder) {
+  if (::unshare(CLONE_NEWNS) != 0)
+    return std::string("no mount namespace: ") + std::strerror(errno);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64m,mode=0700") != 0) {
+    return std::string("no tmpfs: ") + std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
 TEST_F(TransferLimits, AnEndlessPackStopsAboveTheDisksFloorAndLeavesNoPack) {
   const fs::path ws = make_workspace();
-  // A floor 48 MiB under what is free now: the pack reaches it after about that much.
-  git::TransferLimits near_floor = test::quick_transfer_limits();
-  near_floor.free_space_floor = free_bytes(ws) - (std::uint64_t{48} << 20);
-  near_floor.free_space_floor_percent = 100;
-  const test::ScopedTransferLimits limits(near_floor);
+  if (auto reason = mount_small_disk(ws)) GTEST_SKIP() << *reason;
+  // 5 % of 64 MiB is the floor: the smaller one.
+  const test::ScopedTransferLimits limits(test::quick_transfer_limits());
   const RogueGitHost host(RogueGitHost::Mode::EndlessPack);
-  test::LogCapture logs;
   auto answer = git_clone(host.http_url("site"));
-  ASSERT_FALSE(answer.has_value());
-  EXPECT_EQ(answer.error().text(), std::string(kFailure) + "the transfer stopped with less than " +
-                                       std::to_string(near_floor.free_space_floor >> 20) +
-                                       " MiB free on the workspace's disk");
-  // The pack was on its way (the disk is shared: others may have brought the floor nearer).
-  EXPECT_GT(host.bytes_sent(), std::uint64_t{1} << 20);
+  const std::uint64_t free_after = free_bytes(ws);
   std::vector<fs::path> folders(fs::directory_iterator(ws), fs::directory_iterator{});
+  const std::uint64_t left = folders.size() == 1 ? bytes_under(folders[0]) : 0;
+  ::umount2(ws.c_str(), MNT_DETACH);
+
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error().text(), std::string(kFailure) +
+                                       "the transfer stopped with less than 3 MiB free on the "
+                                       "workspace's disk");
+  // The pack filled the small disk to near its floor before it stopped, then went with the
+  // failed clone; the folder stays, as for every failed clone.
+  EXPECT_GT(host.bytes_sent(), std::uint64_t{48} << 20);
+  EXPECT_GT(free_after, std::uint64_t{60} << 20);
   ASSERT_EQ(folders.size(), 1u);
-  EXPECT_LT(bytes_under(folders[0]), std::uint64_t{1} << 20);
+  EXPECT_LT(left, std::uint64_t{1} << 20);
 }
 
 }  // namespace
