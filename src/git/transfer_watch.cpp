@@ -95,7 +95,7 @@ struct TransferWatch::State {
     for (const int socket : sockets) ::shutdown(socket, SHUT_RDWR);
   }
 
-  void sample(std::stop_token token) {
+  void sample(const std::stop_token& token) {
     auto last_moved = Clock::now();
     Traffic last_traffic;
     std::uint64_t last_steps = 0;
@@ -157,7 +157,7 @@ TransferWatch::TransferWatch(std::optional<fs::path> written_to)
     : state_(std::make_shared<State>()), outer_(current) {
   state_->written_to = std::move(written_to);
   current = state_.get();
-  sampler_ = std::jthread([state = state_](std::stop_token token) { state->sample(token); });
+  sampler_ = std::jthread([state = state_](const std::stop_token& token) { state->sample(token); });
 }
 
 TransferWatch::~TransferWatch() {
