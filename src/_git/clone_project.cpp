@@ -12,6 +12,7 @@
 #include "src/_git/console.hpp"
 #include "src/_git/ssh_access.hpp"
 #include "src/git/engine.hpp"
+#include "src/git/transfer_watch.hpp"
 #include "src/git/utils.hpp"
 #include "varnu/log/log.hpp"
 
@@ -77,6 +78,8 @@ std::expected<void, ErrorResponse> clone_platform_repository(
   options.remote_cb = create_zentrova_remote;
   SshAccess access{.app_dir = base, .port = 22, .log_target = kCloneTarget};
   use_ssh_access(options.fetch_opts.callbacks, access);
+  git::TransferWatch::follow(options.fetch_opts.callbacks);
+  const git::TransferWatch watch(base);
   git_repository* repository = nullptr;
   const int cloned = git_clone(&repository, url.c_str(), staging.staged.c_str(), &options);
   if (cloned != 0) {

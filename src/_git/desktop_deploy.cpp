@@ -15,6 +15,7 @@
 #include "src/_git/push_progress.hpp"
 #include "src/_git/ssh_access.hpp"
 #include "src/git/engine.hpp"
+#include "src/git/transfer_watch.hpp"
 #include "src/git/url_text.hpp"
 #include "varnu/log/log.hpp"
 #include "zentrova/networking/project.hpp"
@@ -155,6 +156,8 @@ std::expected<void, std::string> push_main_branch(const fs::path& folder, const 
   use_ssh_access(options.callbacks, session);
   options.callbacks.sideband_progress = push_progress;
   options.callbacks.push_update_reference = push_ref_update;
+  git::TransferWatch::follow(options.callbacks);
+  const git::TransferWatch watch;
 
   // The branch the record names is the branch pushed, whichever of the two it is.
   std::string refspec = fmt::format("refs/heads/{}:refs/heads/main", branch);

@@ -11,6 +11,7 @@
 
 #include "src/git/engine.hpp"
 #include "src/git/local_objects.hpp"
+#include "src/git/transfer_watch.hpp"
 #include "src/git/url_text.hpp"
 #include "src/git/utils.hpp"
 #include "varnu/log/log.hpp"
@@ -124,6 +125,7 @@ std::expected<bool, std::string> fetch(git_repository* repository, git_remote* r
   // By default only tags on commits the branches reach would follow, and over smart HTTP that
   // leaves out a release tagged on a branch that is gone.
   options.download_tags = GIT_REMOTE_DOWNLOAD_TAGS_ALL;
+  TransferWatch::follow(options.callbacks);
   if (git_remote_fetch(remote, nullptr, &options, nullptr) != 0) {
     return std::unexpected(engine_error_text());
   }
@@ -207,6 +209,7 @@ std::string ClonedRepository::describe() const {
 std::expected<ClonedRepository, std::string> clone_repository(std::string_view url,
                                                               const std::filesystem::path& dest) {
   engine_init();
+  const TransferWatch watch(dest.parent_path());
   auto prepared = prepare(url, dest);
   if (!prepared) {
     std::string text = "Failed to prepare fetch: " + without_userinfo_of(url, prepared.error());

@@ -9,7 +9,8 @@ namespace varnu::git {
 // the blocking pool may outlive the window.
 void engine_init();
 
-// The engine's message for the last failure on this thread.
+// The engine's message for the last failure on this thread; when the transfer watch of this
+// thread stopped its transfer (transfer_watch.hpp), the watch's reason instead.
 std::string engine_error_text();
 
 // A failure of the engine: the code the failing call returned, with the class and message it
@@ -26,7 +27,8 @@ struct EngineError {
   std::string display() const;
 };
 
-// The failure that a call which returned `code` left on this thread.
+// The failure that a call which returned `code` left on this thread; for a transfer the watch
+// stopped, the watch's reason with the class Net.
 EngineError last_engine_error(int code);
 
 }  // namespace varnu::git

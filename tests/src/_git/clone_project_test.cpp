@@ -9,8 +9,10 @@
 #include "platform_git_fixture.hpp"
 #include "src/_git/clone_project.hpp"
 #include "src/_git/project_folder.hpp"
+#include "transfer_limits_fixture.hpp"
 #include "varnu/test/log_capture.hpp"
 #include "varnu/test/program.hpp"
+#include "varnu/test/rogue_git_host.hpp"
 #include "zentrova/model/debug_text.hpp"
 
 namespace varnu::test {
@@ -161,6 +163,30 @@ TEST_F(CloneProject, FailuresLeaveTheOldWorkingCopyAsItWas) {
       ASSERT_EQ(errors.size(), 1u);
       EXPECT_TRUE(errors[0].starts_with(c.logged_error)) << errors[0];
     }
+  }
+}
+
+// The git host at 127.0.0.2 (sshd holds 127.0.0.1:22) stops answering: the clone ends as any
+// failed clone, its staging folder gone and the project free for the next clone.
+TEST_F(CloneProject, AHostThatStopsAnsweringEndsTheCloneAndFreesTheProject) {
+  const ScopedTransferLimits limits(quick_transfer_limits());
+  const ScopedEnv host("VARNU_GIT_HOST", "127.0.0.2");
+  for (const auto mode : {RogueGitHost::Mode::Silent, RogueGitHost::Mode::SshGreetingThenSilence}) {
+    SCOPED_TRACE(mode == RogueGitHost::Mode::Silent ? "silent" : "greets, then silent");
+    const RogueGitHost rogue(mode, 22, "127.0.0.2");
+    fs::remove_all(ws / "site");
+    make_old_copy();
+    LogCapture logs;
+    const Answer answer = clone(project(7, "site", repository));
+    EXPECT_EQ(answer.value, cancelled());
+    EXPECT_EQ(read_file(ws / "site" / "unpushed.txt"), "mine\n");
+    EXPECT_EQ(entries_of(ws), (std::set<std::string>{".ssh", "site"}));
+    const auto errors = messages(logs, kCloneTarget);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].ends_with(
+        "klass: 12, message: \"the git host stopped answering: nothing came or went for 1 s\" }"))
+        << errors[0];
+    EXPECT_TRUE(platform_git::ProjectFolder::claim(ws, "site").has_value());
   }
 }
 

@@ -1,13 +1,19 @@
 // deploy_project through the dispatcher, with a real SSH server as the git host and the fake
 // platform recording the deployment: what is pushed, what is recorded, and in which order.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "platform_git_fixture.hpp"
 #include "src/_git/project_folder.hpp"
+#include "transfer_limits_fixture.hpp"
 #include "varnu/test/log_capture.hpp"
+#include "varnu/test/rogue_git_host.hpp"
 #include "zentrova/model/debug_text.hpp"
 #include "zentrova/test/platform_session.hpp"
 
@@ -221,6 +227,62 @@ TEST_F(DeployProject, PushFailuresMarkTheDeploymentFailed) {
     EXPECT_EQ(platform_calls(),
               (std::vector<std::string>{created(commit), updated(commit, 1, nth)}));
     EXPECT_EQ(session->platform.deployment_status(project_id + nth), 1);
+  }
+}
+
+// A host that says nothing, or that stops answering once it has the pack (its hook waits and
+// sends no keepalive), ends the deployment: marked failed, the project free for the next one.
+TEST_F(DeployProject, AHostThatStopsAnsweringFailsTheDeploymentAndFreesTheProject) {
+  const ScopedTransferLimits limits(quick_transfer_limits());
+  // The waiting hook reads a line from this pipe; the test writes it once the case is over.
+  const std::string release = repository + ".git/release";
+  ASSERT_EQ(::mkfifo(release.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(release.c_str(), 0666), 0);
+  struct Case {
+    std::string label;
+    // Sets the host up for the working copy; answers what ends the case.
+    std::function<std::function<void()>(const fs::path&)> arrange;
+  };
+  const Case cases[] = {
+      {"a host that says nothing",
+       [](const fs::path& folder) -> std::function<void()> {
+         auto silent = std::make_shared<RogueGitHost>(RogueGitHost::Mode::Silent);
+         run_program({"git", "remote", "set-url", "zentrova",
+                      "ssh://git@127.0.0.1:" + std::to_string(silent->port()) + "/site.git"},
+                     folder);
+         return [silent] {};
+       }},
+      {"a hook that waits",
+       [&](const fs::path&) -> std::function<void()> {
+         run_program(
+             {"git", "config", "--file", repository + ".git/config", "receive.keepAlive", "0"}, ws);
+         server->add_hook("site", "pre-receive", "read line < '" + release + "'\nexit 1");
+         return [&] {
+           const int pipe = ::open(release.c_str(), O_WRONLY | O_NONBLOCK);
+           if (pipe >= 0) {
+             (void)::write(pipe, "\n", 1);
+             ::close(pipe);
+           }
+         };
+       }},
+  };
+  int nth = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ++nth;
+    const fs::path folder = clone_site();
+    const std::string commit = commit_file(folder, "index.html", c.label + "\n");
+    const std::string host_main = server->branch_commit("site");
+    const auto finish = c.arrange(folder);
+    const Answer answer = deploy();
+    finish();
+    EXPECT_EQ(answer.value, cancelled("Push failed: the git host stopped answering: nothing "
+                                      "came or went for 1 s; class=Net (12)"));
+    EXPECT_EQ(server->branch_commit("site"), host_main);
+    EXPECT_EQ(platform_calls(),
+              (std::vector<std::string>{created(commit), updated(commit, 1, nth)}));
+    EXPECT_EQ(session->platform.deployment_status(project_id + nth), 1);
+    EXPECT_TRUE(platform_git::ProjectFolder::claim(ws, "site").has_value());
   }
 }
 
