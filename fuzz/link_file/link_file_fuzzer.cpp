@@ -16,6 +16,7 @@
 #include "src/lib/utf8.hpp"
 #include "src/project/project_config.hpp"
 #include "zentrova/model/project.hpp"
+#include "zentrova/test/record_json.hpp"
 
 namespace {
 
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(read.has_value() && *read == *parsed, "the file and its text read apart");
-  const auto again = model::project_from_json(model::project_to_json(parsed->project));
+  const auto again = model::project_from_json(zentrova::test::record_json(parsed->project));
   check(again.has_value() && *again == parsed->project, "the linked project does not read back");
   return 0;
 }
