@@ -72,7 +72,7 @@ function dropUnrenderedComponentStyles(): Plugin {
 
 // The page ships inside the executable: the entry module and one style sheet, the modules the
 // first screen does not need (the editor, the panels shown later, dialogs) as chunks loaded on
-// first use, the icon font and the default file image as files under /assets/, the small
+// first use, the icon glyphs and the default file image as files under /assets/, the small
 // file-type pictures inside the script. Nothing is fetched from outside the application origin.
 export default defineConfig({
   plugins: [react(), dropUnrenderedComponentStyles()],
