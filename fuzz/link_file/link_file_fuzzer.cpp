@@ -13,8 +13,8 @@
 #include <string_view>
 #include <variant>
 
-#include "src/lib/utf8.hpp"
 #include "src/project/project_config.hpp"
+#include "varnu/text/utf8.hpp"
 #include "zentrova/model/project.hpp"
 #include "zentrova/test/record_json.hpp"
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(file.good(), "the link file was not written");
   }
   const auto read = project::read_project_config(repository);
-  if (!varnu::is_valid_utf8(bytes)) {
+  if (!varnu::text::is_valid_utf8(bytes)) {
     check(!read && std::holds_alternative<project::FailedToReadConfig>(read.error()),
           "a link file that is no text reads");
     return 0;
