@@ -12,7 +12,7 @@ TEST(HexDigitValue, ReadsDigitsInEitherCaseAndNothingElse) {
     const char upper = static_cast<char>(std::toupper(digits[value]));
     EXPECT_EQ(hex_digit_value(upper), value) << upper;
   }
-  for (const char c : std::string_view("gG/:@`xz %\0\xFF", 13)) {
+  for (const char c : std::string_view("gG/:@`xz %\0\xFF", 12)) {
     EXPECT_EQ(hex_digit_value(c), std::nullopt) << static_cast<int>(c);
   }
 }
