@@ -1,4 +1,4 @@
-#include "src/lib/run.hpp"
+#include "src/app/run.hpp"
 
 int main() {
   varnu::run();

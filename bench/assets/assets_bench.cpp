@@ -1,11 +1,17 @@
 // What a page load costs in serving the embedded front end: every file the window fetches at
-// start, decompressed and typed per request, against copying the same plain bytes out of memory
-// (what an uncompressed table would cost). Prints the median of several rounds and the ratio.
+// start, looked up, decompressed and typed per request, against the floor of that design:
+// decompressing the same brotli streams in one call each into buffers of their known size. The
+// ratio is what the asset server adds on top of the decompression it must do. Prints the median
+// of several rounds.
+
+#include <brotli/decode.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 15;
+constexpr double kGoal = 1.5;
 
 template <typename Work>
 double median_ms(Work&& work) {
@@ -39,15 +46,17 @@ bool loaded_at_start(std::string_view key) {
 int main() {
   const auto assets = varnu::manifest::make_embedded_assets();
   std::vector<std::string> urls;
-  std::vector<std::vector<std::uint8_t>> plain;
+  std::vector<std::span<const std::uint8_t>> streams;
+  std::vector<std::size_t> plain_sizes;
   std::size_t stored_bytes = 0;
   std::size_t plain_bytes = 0;
   for (const auto& [key, stored] : assets->iter()) {
     if (!loaded_at_start(key)) continue;
     urls.push_back("varnu://localhost" + std::string(key));
-    plain.push_back(*assets->get(key));
+    streams.emplace_back(stored.data(), stored.size());
+    plain_sizes.push_back(assets->get(key)->size());
     stored_bytes += stored.size();
-    plain_bytes += plain.back().size();
+    plain_bytes += plain_sizes.back();
   }
 
   std::size_t sink = 0;
@@ -56,17 +65,24 @@ int main() {
       sink += varnu::shell::serve_asset(*assets, url, "varnu://localhost/")->body.size();
     }
   });
-  const double copied = median_ms([&] {
-    for (const auto& bytes : plain) {
-      std::vector<std::uint8_t> copy(bytes.size());
-      std::memcpy(copy.data(), bytes.data(), bytes.size());
-      sink += copy.size();
+  const double decoded = median_ms([&] {
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+      std::vector<std::uint8_t> plain(plain_sizes[i]);
+      std::size_t size = plain.size();
+      if (BrotliDecoderDecompress(streams[i].size(), streams[i].data(), &size, plain.data()) !=
+          BROTLI_DECODER_RESULT_SUCCESS) {
+        std::fprintf(stderr, "assets: a stored stream does not decompress\n");
+        std::exit(1);
+      }
+      sink += size;
     }
   });
 
-  std::printf("assets: page load of %zu files, %zu bytes stored, %zu bytes plain\n", urls.size(),
-              stored_bytes, plain_bytes);
-  std::printf("assets: served %.2f ms, copied %.2f ms, ratio %.1fx (median of %d rounds)\n", served,
-              copied, served / copied, kRounds);
+  const std::string name = "Serving the " + std::to_string(urls.size()) + " start files";
+  std::printf(
+      "%-34s ours %8.2f ms  %-22s %8.2f ms  ratio %5.2fx (goal <= %.1fx; %zu KB stored, "
+      "%zu KB plain)\n",
+      name.c_str(), served, "brotli decode alone", decoded, served / decoded, kGoal,
+      stored_bytes / 1000, plain_bytes / 1000);
   return sink == 0 ? 1 : 0;
 }

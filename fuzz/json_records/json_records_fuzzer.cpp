@@ -24,6 +24,7 @@
 #include "zentrova/model/json_reader.hpp"
 #include "zentrova/model/project.hpp"
 #include "zentrova/model/runner.hpp"
+#include "zentrova/test/record_json.hpp"
 
 namespace {
 
@@ -125,12 +126,12 @@ void check_failure(const std::expected<Record, json::Error>& read) {
 }
 
 // Reads the text as a record; one that reads is written and must read back equal.
-template <typename Reader, typename Writer>
-void check_round_trip(std::string_view text, Reader reader, Writer writer, const char* what) {
+template <typename Reader>
+void check_round_trip(std::string_view text, Reader reader, const char* what) {
   const auto read = reader(text);
   check_failure(read);
   if (!read) return;
-  const std::string written = writer(*read);
+  const std::string written = zentrova::test::record_json(*read);
   const auto again = reader(written);
   check(again.has_value() && *again == *read, what);
 }
@@ -149,7 +150,7 @@ void read_as_values(const json::Value& value) {
   check_failure(redirect);
   if (redirect) {
     const auto again =
-        json::read_text(model::oauth_redirect_to_json(*redirect), model::oauth_redirect_from_json);
+        json::read_text(zentrova::test::record_json(*redirect), model::oauth_redirect_from_json);
     check(again.has_value() && *again == *redirect, "the sign-in redirect does not read back");
   }
 }
@@ -164,21 +165,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_against_nlohmann(text, parsed);
   if (parsed) read_as_values(parsed->value);
 
-  check_round_trip(text, model::user_from_json, model::user_to_json, "the user does not read back");
-  check_round_trip(text, model::signup_result_from_json, model::signup_result_to_json,
-                   "the sign-up answer does not read back");
+  check_round_trip(text, model::user_from_json, "the user does not read back");
+  check_round_trip(text, model::signup_result_from_json, "the sign-up answer does not read back");
   check_round_trip(text, model::reset_password_response_from_json,
-                   model::reset_password_response_to_json, "the reset answer does not read back");
-  check_round_trip(text, model::project_from_json, model::project_to_json,
-                   "the project does not read back");
-  check_round_trip(text, model::projects_from_json, model::projects_to_json,
-                   "the project list does not read back");
-  check_round_trip(text, model::token_response_from_json, model::token_response_to_json,
+                   "the reset answer does not read back");
+  check_round_trip(text, model::project_from_json, "the project does not read back");
+  check_round_trip(text, model::projects_from_json, "the project list does not read back");
+  check_round_trip(text, model::token_response_from_json,
                    "Google's token answer does not read back");
-  check_round_trip(text, model::user_info_from_json, model::user_info_to_json,
-                   "Google's profile does not read back");
-  check_round_trip(text, model::error_response_from_json, model::error_response_to_json,
-                   "the error answer does not read back");
+  check_round_trip(text, model::user_info_from_json, "Google's profile does not read back");
+  check_round_trip(text, model::error_response_from_json, "the error answer does not read back");
 
   const auto project = model::project_from_json(text);
   if (project) check(!model::project_debug(*project).empty(), "a project without a log text");
@@ -186,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Deployments are written for the page in another date form; they are only read here.
   const auto deployments = model::deployments_from_json(text);
   check_failure(deployments);
-  if (deployments) (void)model::deployments_to_json(*deployments);
+  if (deployments) (void)zentrova::test::record_json(*deployments);
   check_failure(model::deployment_from_json(text));
   check_failure(model::empty_from_json(text));
 

@@ -13,9 +13,10 @@
 #include <string_view>
 #include <variant>
 
-#include "src/lib/utf8.hpp"
 #include "src/project/project_config.hpp"
+#include "varnu/text/utf8.hpp"
 #include "zentrova/model/project.hpp"
+#include "zentrova/test/record_json.hpp"
 
 namespace {
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(file.good(), "the link file was not written");
   }
   const auto read = project::read_project_config(repository);
-  if (!varnu::is_valid_utf8(bytes)) {
+  if (!varnu::text::is_valid_utf8(bytes)) {
     check(!read && std::holds_alternative<project::FailedToReadConfig>(read.error()),
           "a link file that is no text reads");
     return 0;
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(read.has_value() && *read == *parsed, "the file and its text read apart");
-  const auto again = model::project_from_json(model::project_to_json(parsed->project));
+  const auto again = model::project_from_json(zentrova::test::record_json(parsed->project));
   check(again.has_value() && *again == parsed->project, "the linked project does not read back");
   return 0;
 }

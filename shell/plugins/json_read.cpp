@@ -88,12 +88,6 @@ std::expected<std::uint32_t, std::string> uint32(const Json& value) {
   return static_cast<std::uint32_t>(*number);
 }
 
-std::expected<std::uint8_t, std::string> uint8(const Json& value) {
-  auto number = integer_in(value, 0, 255, "u8");
-  if (!number) return std::unexpected(number.error());
-  return static_cast<std::uint8_t>(*number);
-}
-
 std::expected<std::optional<std::string>, std::string> optional_string(const Json* value) {
   if (value == nullptr || value->is_null()) return std::optional<std::string>{};
   auto text = string(*value);

@@ -1,12 +1,12 @@
 #include "src/_git/push_progress.hpp"
 
-#include "src/lib/utf8.hpp"
+#include "varnu/text/utf8.hpp"
 
 namespace varnu::platform_git {
 
 std::vector<std::string> progress_lines(std::string_view text) {
   std::vector<std::string> lines;
-  if (!is_valid_utf8(text)) return lines;
+  if (!text::is_valid_utf8(text)) return lines;
   while (!text.empty()) {
     const std::size_t feed = text.find('\n');
     std::string_view line = text.substr(0, feed);

@@ -6,8 +6,8 @@
 #include "src/editor/commands.hpp"
 #include "src/editor/dir_entry.hpp"
 #include "src/git/utils.hpp"
-#include "src/lib/utf8.hpp"
 #include "varnu/log/log.hpp"
+#include "varnu/text/utf8.hpp"
 
 namespace varnu::editor {
 namespace {
@@ -35,7 +35,7 @@ std::vector<git::Repository> get_list_repositories() {
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !is_real_directory(::dirfd(dir), *entry)) continue;
-    if (!is_valid_utf8(name)) continue;
+    if (!text::is_valid_utf8(name)) continue;
     const auto path = *app_dir / name;
     auto runner = zentrova::model::detect_runner(path);
     if (!runner) continue;

@@ -14,8 +14,8 @@
 #include <fmt/format.h>
 
 #include "src/editor/dir_entry.hpp"
-#include "src/lib/utf8.hpp"
 #include "varnu/shell/read_all.hpp"
+#include "varnu/text/utf8.hpp"
 
 namespace varnu::editor::fc {
 namespace {
@@ -72,7 +72,7 @@ std::expected<std::string, std::string> list_folder(std::string_view folder_path
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view raw = entry->d_name;
     if (raw == "." || raw == "..") continue;
-    const std::string_view name = is_valid_utf8(raw) ? raw : "ERROR";
+    const std::string_view name = text::is_valid_utf8(raw) ? raw : "ERROR";
     const std::size_t name_start = json.size() + (json.size() > 1 ? 10 : 9);
     json += json.size() > 1 ? ",{\"name\":\"" : "{\"name\":\"";
     append_json_escaped(json, name);
@@ -95,7 +95,7 @@ std::optional<std::string> read_text_file(const shell::files::Place& file) {
                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) return std::nullopt;
   auto content = shell::read_all(fd.get());
-  if (!content || !is_valid_utf8(*content)) return std::nullopt;
+  if (!content || !text::is_valid_utf8(*content)) return std::nullopt;
   return std::move(*content);
 }
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <system_error>
 
-#include "src/git/text.hpp"
 #include "src/git/uuid.hpp"
 #include "src/lib/uuid.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/shell/paths.hpp"
+#include "varnu/text/utf8.hpp"
 
 namespace varnu::git {
 
@@ -57,7 +57,7 @@ std::string short_name_from_id(std::string_view name) {
 }
 
 std::string display_path(const std::filesystem::path& path) {
-  return lossy_utf8(path.native());
+  return text::utf8_lossy(path.native());
 }
 
 }  // namespace varnu::git

@@ -2,15 +2,10 @@
 
 #include <cstddef>
 
+#include "varnu/text/hex.hpp"
+
 namespace varnu::git {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Reads 32 hex digits, skipping hyphens exactly where the hyphenated form has them.
 std::optional<UuidBytes> parse_digits(std::string_view text, bool hyphenated) {
@@ -21,10 +16,10 @@ std::optional<UuidBytes> parse_digits(std::string_view text, bool hyphenated) {
       if (text[pos] != '-') return std::nullopt;
       ++pos;
     }
-    const int high = hex_value(text[pos]);
-    const int low = hex_value(text[pos + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    const auto high = text::hex_digit_value(text[pos]);
+    const auto low = text::hex_digit_value(text[pos + 1]);
+    if (!high || !low) return std::nullopt;
+    bytes[i] = static_cast<std::uint8_t>(*high << 4 | *low);
     pos += 2;
   }
   return bytes;

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "src/lib/utf8.hpp"
-#include "zentrova/network/url.hpp"
+#include "varnu/text/percent.hpp"
+#include "varnu/text/utf8.hpp"
 
 namespace varnu::google {
 
@@ -21,7 +21,7 @@ std::vector<QueryPair> form_pairs(std::string_view query) {
     std::string_view key = part.substr(0, equals);
     std::string_view value =
         equals == std::string_view::npos ? std::string_view() : part.substr(equals + 1);
-    pairs.emplace_back(zentrova::network::form_decode(key), zentrova::network::form_decode(value));
+    pairs.emplace_back(text::form_decode(key), text::form_decode(value));
   }
   return pairs;
 }
@@ -41,7 +41,8 @@ std::expected<zentrova::model::OauthRedirect, std::string> oauth_redirect_from_q
     for (std::size_t index = 0; index < kFields.size(); ++index) {
       if (key != kFields[index]) continue;
       if (values[index]) return std::unexpected(fmt::format("duplicate field `{}`", key));
-      if (!is_valid_utf8(value)) return std::unexpected(fmt::format("`{}` is not UTF-8", key));
+      if (!text::is_valid_utf8(value))
+        return std::unexpected(fmt::format("`{}` is not UTF-8", key));
       values[index] = std::move(value);
       break;
     }

@@ -2,10 +2,10 @@
 #include <sstream>
 
 #include "src/git/utils.hpp"
-#include "src/lib/utf8.hpp"
 #include "src/setting/commands.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/shell/store.hpp"
+#include "varnu/text/utf8.hpp"
 
 namespace varnu::setting {
 namespace {
@@ -23,7 +23,7 @@ std::optional<std::string> read_public_key(const std::filesystem::path& data_dir
   text << in.rdbuf();
   if (in.bad()) return std::nullopt;
   std::string key = std::move(text).str();
-  if (!is_valid_utf8(key)) return std::nullopt;
+  if (!text::is_valid_utf8(key)) return std::nullopt;
   return key;
 }
 

@@ -114,14 +114,4 @@ nlohmann::ordered_json to_ordered_json(const ResetPasswordParams& params) {
   return nlohmann::ordered_json{{"user", std::move(user)}};
 }
 
-std::string user_to_json(const User& user) {
-  return compact_json(to_ordered_json(user));
-}
-std::string signup_result_to_json(const SignupResult& result) {
-  return compact_json(to_ordered_json(result));
-}
-std::string reset_password_response_to_json(const ResetPasswordResponse& response) {
-  return compact_json(to_ordered_json(response));
-}
-
 }  // namespace zentrova::model

@@ -81,14 +81,4 @@ nlohmann::ordered_json to_ordered_json(const UserInfo& info) {
   return object;
 }
 
-std::string oauth_redirect_to_json(const OauthRedirect& redirect) {
-  return compact_json(to_ordered_json(redirect));
-}
-std::string token_response_to_json(const TokenResponse& response) {
-  return compact_json(to_ordered_json(response));
-}
-std::string user_info_to_json(const UserInfo& info) {
-  return compact_json(to_ordered_json(info));
-}
-
 }  // namespace zentrova::model

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "varnu/text/hex.hpp"
 #include "zentrova/model/json_reader.hpp"
 
 namespace zentrova::model::json {
@@ -188,18 +189,9 @@ class Parser {
     std::uint32_t unit = 0;
     for (int digit = 0; digit < 4; ++digit) {
       if (at_end()) return std::unexpected(error_here("EOF while parsing a string"));
-      char c = text_[index_];
-      std::uint32_t nibble = 0;
-      if (c >= '0' && c <= '9') {
-        nibble = static_cast<std::uint32_t>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        nibble = static_cast<std::uint32_t>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        nibble = static_cast<std::uint32_t>(c - 'A' + 10);
-      } else {
-        return std::unexpected(error_at_peek("invalid escape"));
-      }
-      unit = unit * 16 + nibble;
+      const auto nibble = varnu::text::hex_digit_value(text_[index_]);
+      if (!nibble) return std::unexpected(error_at_peek("invalid escape"));
+      unit = unit * 16 + *nibble;
       advance();
     }
     return unit;

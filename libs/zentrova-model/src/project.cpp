@@ -5,17 +5,6 @@
 #include "zentrova/model/debug_text.hpp"
 
 namespace zentrova::model {
-namespace {
-
-template <typename Record>
-std::string list_to_json(const std::vector<Record>& records) {
-  auto array = nlohmann::ordered_json::array();
-  for (const auto& record : records) array.push_back(to_ordered_json(record));
-  return compact_json(array);
-}
-
-}  // namespace
-
 std::expected<DeploymentStatus, json::Error> read_deployment_status(const json::Value& value) {
   return json::read_u8_enum<DeploymentStatus, 3>(value);
 }
@@ -75,13 +64,6 @@ nlohmann::ordered_json to_ordered_json(const Project& project) {
   return object;
 }
 
-std::string project_to_json(const Project& project) {
-  return compact_json(to_ordered_json(project));
-}
-std::string projects_to_json(const std::vector<Project>& projects) {
-  return list_to_json(projects);
-}
-
 nlohmann::ordered_json to_ordered_json(const Deployment& deployment) {
   nlohmann::ordered_json object;
   object["id"] = deployment.id;
@@ -91,10 +73,6 @@ nlohmann::ordered_json to_ordered_json(const Deployment& deployment) {
   object["created_at"] = format_blank_separated(deployment.created_at);
   object["updated_at"] = format_blank_separated(deployment.updated_at);
   return object;
-}
-
-std::string deployments_to_json(const std::vector<Deployment>& deployments) {
-  return list_to_json(deployments);
 }
 
 nlohmann::ordered_json to_ordered_json(const DeploymentParams& params) {

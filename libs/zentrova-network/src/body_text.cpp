@@ -7,6 +7,7 @@
 #include <string>
 
 #include "case_insensitive.hpp"
+#include "varnu/text/utf8.hpp"
 #include "zentrova/network/http.hpp"
 
 namespace zentrova::network {
@@ -56,41 +57,6 @@ std::string iconv_name(std::string_view label) {
   return std::string(label);
 }
 
-std::size_t utf8_sequence_length(std::string_view bytes, std::size_t index) {
-  auto at = [&](std::size_t offset) {
-    return index + offset < bytes.size() ? static_cast<unsigned char>(bytes[index + offset]) : 0;
-  };
-  auto continuation = [&](std::size_t offset) { return (at(offset) & 0xC0) == 0x80; };
-  unsigned char lead = at(0);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if ((lead == 0xE0 && at(1) < 0xA0) || (lead == 0xED && at(1) > 0x9F)) return 0;
-    return continuation(1) && continuation(2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if ((lead == 0xF0 && at(1) < 0x90) || (lead == 0xF4 && at(1) > 0x8F)) return 0;
-    return continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
-  }
-  return 0;
-}
-
-std::string utf8_lossy(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t index = 0; index < bytes.size();) {
-    std::size_t length = utf8_sequence_length(bytes, index);
-    if (length == 0) {
-      out += kReplacement;
-      ++index;
-      continue;
-    }
-    out.append(bytes.substr(index, length));
-    index += length;
-  }
-  return out;
-}
-
 // Converts with iconv, writing a replacement character for every byte that does not decode.
 std::optional<std::string> convert_lossy(std::string_view bytes, const std::string& charset) {
   iconv_t converter = iconv_open("UTF-8", charset.c_str());
@@ -124,16 +90,16 @@ std::expected<std::string, ClientError> Response::text() const {
   if (body_error) return std::unexpected(*body_error);
   // A byte order mark names the encoding whatever the header says, and is not part of the text.
   std::string_view bytes = body;
-  if (bytes.starts_with("\xEF\xBB\xBF")) return utf8_lossy(bytes.substr(3));
+  if (bytes.starts_with("\xEF\xBB\xBF")) return varnu::text::utf8_lossy(bytes.substr(3));
   if (bytes.starts_with("\xFF\xFE"))
     return convert_lossy(bytes.substr(2), "UTF-16LE").value_or(std::string());
   if (bytes.starts_with("\xFE\xFF"))
     return convert_lossy(bytes.substr(2), "UTF-16BE").value_or(std::string());
   const std::string* content_type = find_header("Content-Type");
   std::string charset = content_type ? charset_of(*content_type) : std::string();
-  if (is_utf8_label(charset)) return utf8_lossy(body);
+  if (is_utf8_label(charset)) return varnu::text::utf8_lossy(body);
   // A charset nobody knows is read as UTF-8.
-  return convert_lossy(body, iconv_name(charset)).value_or(utf8_lossy(body));
+  return convert_lossy(body, iconv_name(charset)).value_or(varnu::text::utf8_lossy(body));
 }
 
 }  // namespace zentrova::network

@@ -15,10 +15,6 @@ std::string api_host(Environment environment) {
   return environment == Environment::Dev ? std::string("localhost:8088") : production_host();
 }
 
-std::string_view environment_name(Environment environment) {
-  return environment == Environment::Dev ? "Dev" : "Production";
-}
-
 std::expected<Environment, std::string> environment_from_json(const nlohmann::json& value) {
   if (!value.is_string()) {
     auto found = model::json::unexpected_text(model::json::Value::from_nlohmann(value));

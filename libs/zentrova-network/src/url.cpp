@@ -12,13 +12,6 @@ bool is_unreserved(unsigned char c) {
          c == '.' || c == '_' || c == '~';
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 Url endpoint(Environment environment, const ClientCredentials& credentials,
              std::string_view route) {
   Url url = build_base_url(environment, credentials);
@@ -37,23 +30,6 @@ std::string percent_encode(std::string_view text) {
       out.push_back(c);
     } else {
       out += fmt::format("%{:02X}", byte);
-    }
-  }
-  return out;
-}
-
-std::string form_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const int high = i + 2 < text.size() ? hex_digit(text[i + 1]) : -1;
-    const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
-    if (c == '%' && high >= 0 && low >= 0) {
-      out.push_back(static_cast<char>(high * 16 + low));
-      i += 2;
-    } else {
-      out.push_back(c == '+' ? ' ' : c);
     }
   }
   return out;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "assets/percent_decode.hpp"
+#include "varnu/text/percent.hpp"
+#include "varnu/text/utf8.hpp"
 
 namespace varnu::shell::assets {
 namespace {
@@ -25,7 +26,9 @@ std::string request_path(std::string_view url, std::string_view origin) {
   url = url.substr(0, url.find_first_of("?#"));
   std::string_view path = strip_origin(url, origin);
   if (path.ends_with('/')) path.remove_suffix(1);
-  std::string decoded = percent_decode_lossy(path);
+  // A "%" not followed by two hex digits stays as it is; bytes that are not UTF-8 become U+FFFD,
+  // one for each maximal invalid part, as a browser shows them.
+  std::string decoded = text::utf8_lossy(text::percent_decode_keeping_malformed(path));
   if (decoded.empty()) return std::string(kEntryPage);
   if (decoded.front() == '/') decoded.erase(0, 1);
   return decoded;

@@ -10,6 +10,7 @@
 #include "origin/app_origin.hpp"
 #include "varnu/shell/confined_files.hpp"
 #include "varnu/shell/read_all.hpp"
+#include "varnu/text/percent.hpp"
 
 namespace varnu::shell::origin {
 namespace {
@@ -17,29 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace files = varnu::shell::files;
 
-std::optional<int> hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return std::nullopt;
-}
-
-std::expected<std::string, std::string> percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out.push_back(text[i]);
-      continue;
-    }
-    const auto high = i + 1 < text.size() ? hex_value(text[i + 1]) : std::nullopt;
-    const auto low = i + 2 < text.size() ? hex_value(text[i + 2]) : std::nullopt;
-    if (!high || !low) return std::unexpected("the path holds a malformed percent escape");
-    out.push_back(static_cast<char>(*high * 16 + *low));
-    i += 2;
-  }
-  if (out.find('\0') != std::string::npos) return std::unexpected("the path holds a NUL byte");
-  return out;
+std::expected<std::string, std::string> decode_path(std::string_view encoded) {
+  auto out = text::percent_decode_refusing_malformed(encoded);
+  if (!out) return std::unexpected("the path holds a malformed percent escape");
+  if (out->find('\0') != std::string::npos) return std::unexpected("the path holds a NUL byte");
+  return std::move(*out);
 }
 
 std::string lower(std::string text) {
@@ -69,7 +52,7 @@ std::expected<LocalFilePlace, std::string> resolve_local_file(std::string_view u
   if (!url.starts_with(kLocalFileOrigin)) return std::unexpected("not a local-file URL");
   std::string_view encoded = url.substr(kLocalFileOrigin.size());
   encoded = encoded.substr(0, encoded.find_first_of("?#"));
-  auto decoded = percent_decode(encoded);
+  auto decoded = decode_path(encoded);
   if (!decoded) return std::unexpected(decoded.error());
   if (!decoded->starts_with('/')) return std::unexpected("the path is not absolute");
 

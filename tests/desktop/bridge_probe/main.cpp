@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "src/lib/dispatch_command.hpp"
-#include "src/lib/plugin_list.hpp"
+#include "src/app/dispatch_command.hpp"
+#include "src/app/plugin_list.hpp"
 #include "src/manifest/context.hpp"
 #include "src/setup/setup_hook.hpp"
 #include "src/store/token.hpp"

@@ -1,6 +1,7 @@
 #include "zentrova/model/account.hpp"
 
 #include <gtest/gtest.h>
+#include "zentrova/test/record_json.hpp"
 
 namespace zentrova::model {
 namespace {
@@ -12,7 +13,7 @@ TEST(User, ReadsAndWritesInUtcWithKeysInOrder) {
   auto user = user_from_json(kUser);
   ASSERT_TRUE(user.has_value()) << user.error().display();
   EXPECT_EQ(
-      user_to_json(*user),
+      test::record_json(*user),
       R"({"id":1,"email":"a@b.c","created_at":"2024-03-01T08:00:00Z","updated_at":"2024-03-02T00:30:00Z"})");
   auto again =
       user_from_json(R"({"role":"admin","updated_at":"2024-03-02T00:30:00Z","email":"a@b.c",)"
@@ -74,7 +75,7 @@ TEST(SignupResult, AbsentAndNullOptionalsAreWrittenAsNull) {
   for (const auto& c : cases) {
     auto read = signup_result_from_json(c.text);
     ASSERT_TRUE(read.has_value()) << c.text << ": " << read.error().display();
-    EXPECT_EQ(signup_result_to_json(*read), c.written);
+    EXPECT_EQ(test::record_json(*read), c.written);
   }
   auto missing = signup_result_from_json(R"({"message":"ok","data":{"id":3,"email":"e"}})");
   ASSERT_FALSE(missing.has_value());
@@ -86,7 +87,7 @@ TEST(ResetPasswordResponse, CodeNullAndMissingReadAlike) {
   auto null = reset_password_response_from_json(R"({"code":null,"message":"done"})");
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(missing, null);
-  EXPECT_EQ(reset_password_response_to_json(*missing), R"({"code":null,"message":"done"})");
+  EXPECT_EQ(test::record_json(*missing), R"({"code":null,"message":"done"})");
   auto short_array = reset_password_response_from_json(R"([1])");
   ASSERT_FALSE(short_array.has_value());
   EXPECT_EQ(short_array.error().description,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include "zentrova/test/record_json.hpp"
 
 namespace zentrova::model {
 namespace {
@@ -40,7 +41,7 @@ TEST(TokenResponse, ReadsAndWritesEveryKeyInOrder) {
   for (const auto& c : cases) {
     auto read = token_response_from_json(c.text);
     ASSERT_TRUE(read.has_value()) << c.text << ": " << read.error().display();
-    EXPECT_EQ(token_response_to_json(*read), c.written);
+    EXPECT_EQ(test::record_json(*read), c.written);
   }
 }
 
@@ -84,7 +85,7 @@ TEST(UserInfo, ReadsSevenFieldsAndSkipsTheRest) {
       R"({"locale":"en","hd":{"x":[1,2]},"picture":"p","family_name":"F","given_name":"G",)"
       R"("name":"N \"q\" \\ \u0001\u007f é","verified_email":false,"email":"e@x.io","id":"1"})");
   ASSERT_TRUE(read.has_value()) << read.error().display();
-  EXPECT_EQ(user_info_to_json(*read),
+  EXPECT_EQ(test::record_json(*read),
             "{\"id\":\"1\",\"email\":\"e@x.io\",\"verified_email\":false,"
             "\"name\":\"N \\\"q\\\" \\\\ \\u0001\x7f é\",\"given_name\":\"G\","
             "\"family_name\":\"F\",\"picture\":\"p\"}");
@@ -115,7 +116,7 @@ TEST(UserInfo, ReadsSevenFieldsAndSkipsTheRest) {
 
 TEST(OauthRedirect, ReadsTheEventPayloadBackAsWritten) {
   const OauthRedirect redirect{"4/0A\"b\\c\n", "email profile", -7, "consent"};
-  const std::string written = oauth_redirect_to_json(redirect);
+  const std::string written = test::record_json(redirect);
   EXPECT_EQ(written,
             R"({"code":"4/0A\"b\\c\n","scope":"email profile","authuser":-7,"prompt":"consent"})");
   EXPECT_EQ(redirect_from(written), redirect);

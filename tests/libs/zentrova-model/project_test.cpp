@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zentrova/model/empty.hpp"
+#include "zentrova/test/record_json.hpp"
 
 namespace zentrova::model {
 namespace {
@@ -17,14 +18,14 @@ const Project kProject{1,
                        make_date_time(2024, 3, 2)};
 
 TEST(Project, WritesSevenKeysAndReadsItBackFromTextAndFromTheBridge) {
-  std::string text = project_to_json(kProject);
+  std::string text = test::record_json(kProject);
   EXPECT_EQ(text,
             R"({"id":1,"name":"site","runner":1,"repository":"git/site","description":null,)"
             R"("created_at":"2024-03-01T08:00:00.500Z","updated_at":"2024-03-02T00:00:00Z"})");
   EXPECT_EQ(project_from_json(text), kProject);
   EXPECT_EQ(read_project(json::Value::from_nlohmann(nlohmann::json::parse(text))), kProject);
-  EXPECT_EQ(projects_to_json({}), "[]");
-  EXPECT_EQ(projects_to_json({kProject, kProject}), "[" + text + "," + text + "]");
+  EXPECT_EQ(test::record_json(std::vector<Project>{}), "[]");
+  EXPECT_EQ(test::record_json(std::vector{kProject, kProject}), "[" + text + "," + text + "]");
 }
 
 TEST(Project, ReadsLenientDatesArraysAndMissingOptionals) {
@@ -35,7 +36,7 @@ TEST(Project, ReadsLenientDatesArraysAndMissingOptionals) {
   auto array = project_from_json(
       R"([1,"site",1,"git/site",null,"2024-03-01T08:00:00.5Z","2024-03-02T00:00:00Z"])");
   EXPECT_EQ(array, kProject);
-  auto list = projects_from_json(std::string("[") + project_to_json(kProject) + "]");
+  auto list = projects_from_json(std::string("[") + test::record_json(kProject) + "]");
   ASSERT_TRUE(list.has_value());
   EXPECT_EQ(list->size(), 1u);
 }
@@ -82,12 +83,12 @@ TEST(Deployment, ReadsOffsetsAndWritesBlankSeparatedUtc) {
       R"([6,1,"def",0,"2024-03-01T10:00:00.123456789Z","2024-03-01T10:00:00+02"]])");
   ASSERT_TRUE(list.has_value()) << list.error().display();
   EXPECT_EQ(
-      deployments_to_json(*list),
+      test::record_json(*list),
       R"([{"id":5,"project_id":1,"commit_hash":"abc","status":2,"created_at":"2024-03-01 08:00:00",)"
       R"("updated_at":"2024-03-01 10:00:00.500"},)"
       R"({"id":6,"project_id":1,"commit_hash":"def","status":0,"created_at":"2024-03-01 10:00:00.123456789",)"
       R"("updated_at":"2024-03-01 08:00:00"}])");
-  EXPECT_EQ(deployments_to_json({}), "[]");
+  EXPECT_EQ(test::record_json(std::vector<Deployment>{}), "[]");
 }
 
 TEST(Deployment, StatusAndFieldFailures) {

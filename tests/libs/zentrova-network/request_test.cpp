@@ -171,6 +171,8 @@ TEST_F(RequestTest, BodiesAreDecodedByTheirCharset) {
       {"application/json; charset=UTF-8", "caf\xC3\xA9", "caf\xC3\xA9"},
       {"application/json", "caf\xE9", "caf\xEF\xBF\xBD"},
       {"", "caf\xC3", "caf\xEF\xBF\xBD"},
+      // A sequence cut short is one replacement, as a browser decodes it, not one per byte.
+      {"application/json; charset=utf-8", "caf\xE2\x82!", "caf\xEF\xBF\xBD!"},
       {"application/json; charset=no-such-charset", "caf\xC3\xA9", "caf\xC3\xA9"},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "varnu/test/environment.hpp"
+#include "varnu/text/percent.hpp"
 
 namespace zentrova::network {
 namespace {
@@ -102,9 +103,9 @@ TEST(PercentEncode, KeepsOnlyUnreservedCharacters) {
 }
 
 TEST(FormDecode, DecodesEscapesAndBlanksAndKeepsLoneSigns) {
-  EXPECT_EQ(form_decode("a+b%20c%2B%2f%C3%A9"), "a b c+/\xC3\xA9");
-  EXPECT_EQ(form_decode("100%+%4%zz%"), "100% %4%zz%");
-  EXPECT_EQ(form_decode(percent_encode("a b/c?d#e%f+g@h")), "a b/c?d#e%f+g@h");
+  EXPECT_EQ(varnu::text::form_decode("a+b%20c%2B%2f%C3%A9"), "a b c+/\xC3\xA9");
+  EXPECT_EQ(varnu::text::form_decode("100%+%4%zz%"), "100% %4%zz%");
+  EXPECT_EQ(varnu::text::form_decode(percent_encode("a b/c?d#e%f+g@h")), "a b/c?d#e%f+g@h");
 }
 
 TEST(ConsentUrl, EncodesEveryValueAndCarriesStateAndChallenge) {

@@ -7,6 +7,7 @@
 #include "zentrova/test/log_capture.hpp"
 #include "zentrova/test/platform_session.hpp"
 #include "zentrova/test/printers.hpp"
+#include "zentrova/test/record_json.hpp"
 
 namespace zentrova::networking::oauth {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(OauthRequestsTest, ScriptedTokenAnswers) {
     SCOPED_TRACE(c.answer.body);
     if (c.page) {
       ASSERT_TRUE(token_response.has_value()) << token_response.error().message;
-      EXPECT_EQ(model::token_response_to_json(*token_response), *c.page);
+      EXPECT_EQ(test::record_json(*token_response), *c.page);
     } else {
       EXPECT_EQ(token_response.error(), c.page.error());
     }

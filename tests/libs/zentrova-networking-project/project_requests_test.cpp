@@ -5,6 +5,7 @@
 #include "zentrova/test/log_capture.hpp"
 #include "zentrova/test/platform_session.hpp"
 #include "zentrova/test/printers.hpp"
+#include "zentrova/test/record_json.hpp"
 
 namespace zentrova::networking {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(ProjectRequestsTest, DeploymentUpdateSendsItsBodyAndHeadersInOrder) {
     ASSERT_TRUE(updated.has_value()) << updated.error().message;
     EXPECT_EQ(updated->id, 345);
     EXPECT_EQ(
-        model::deployments_to_json({*updated}),
+        test::record_json(std::vector{*updated}),
         R"([{"id":345,"project_id":12,"commit_hash":"c0ffee","status":2,"created_at":"2024-03-01 08:00:00",)"
         R"("updated_at":"2024-03-01 10:00:00.500"}])");
     auto sent = session_.platform.platform_requests();

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "assets/percent_decode.hpp"
-
 namespace varnu::shell::assets {
 namespace {
 
@@ -51,30 +49,6 @@ TEST(RequestPath, TurnsRequestUrlsIntoPathsAndKeys) {
   }
   // The origin may come without its trailing "/".
   EXPECT_EQ(request_path("varnu://localhost/assets/x.css", "varnu://localhost"), "assets/x.css");
-}
-
-TEST(Utf8Lossy, ReplacesEachMaximalInvalidPartOnce) {
-  struct Case {
-    std::string_view bytes;
-    std::string_view text;
-  };
-  const Case cases[] = {
-      {"plain", "plain"},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"a\xFF"
-       "b",
-       "a\xEF\xBF\xBD"
-       "b"},
-      {"\xC3", "\xEF\xBF\xBD"},  // cut short at the end
-      {"\xE2\x82"
-       "x",
-       "\xEF\xBF\xBD"
-       "x"},                                                     // a truncated sequence is one part
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong form
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
-      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
-  };
-  for (const Case& c : cases) EXPECT_EQ(utf8_lossy(c.bytes), c.text);
 }
 
 }  // namespace

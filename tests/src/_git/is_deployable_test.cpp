@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/lib/dispatch_command.hpp"
+#include "src/app/dispatch_command.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/test/log_capture.hpp"
 #include "workspace_fixture.hpp"

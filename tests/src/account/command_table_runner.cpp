@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/lib/dispatch_command.hpp"
+#include "src/app/dispatch_command.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/shell/store.hpp"
 #include "varnu/test/environment.hpp"

@@ -59,6 +59,22 @@ TEST(ShortNameFromId, GivesARandomNumberForOtherNames) {
   }
 }
 
+TEST(DisplayPath, ShowsBytesThatAreNotUtf8AsOneReplacementPerInvalidPart) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/data/caf\xC3\xA9", "/data/caf\xC3\xA9"},
+      {"/data/a\xFF"
+       "b",
+       "/data/a\xEF\xBF\xBD"
+       "b"},
+      // A sequence cut short is one part, not one per byte.
+      {"/data/\xE2\x82"
+       "x",
+       "/data/\xEF\xBF\xBD"
+       "x"},
+  };
+  for (const auto& [path, shown] : cases) EXPECT_EQ(display_path(path), shown);
+}
+
 class CreateProjectFolder : public ::testing::Test, public test::WorkspaceTest {};
 
 TEST_F(CreateProjectFolder, CreatesTheWorkspaceWithTheFolder) {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/lib/dispatch_command.hpp"
+#include "src/app/dispatch_command.hpp"
 #include "src/manifest/settings.hpp"
 #include "workspace_fixture.hpp"
 

@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "src/app/dispatch_command.hpp"
 #include "src/google/commands.hpp"
 #include "src/google/redirect_listener.hpp"
 #include "src/google/redirect_query.hpp"
-#include "src/lib/dispatch_command.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/test/environment.hpp"
 #include "varnu/test/fake_app.hpp"

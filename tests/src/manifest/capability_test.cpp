@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/lib/plugin_list.hpp"
+#include "src/app/plugin_list.hpp"
 #include "varnu/test/environment.hpp"
 #include "varnu/test/fake_app.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/lib/dispatch_command.hpp"
+#include "src/app/dispatch_command.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/test/environment.hpp"
 #include "varnu/test/fake_app.hpp"

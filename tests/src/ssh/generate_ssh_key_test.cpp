@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/lib/dispatch_command.hpp"
+#include "src/app/dispatch_command.hpp"
 #include "src/manifest/settings.hpp"
 #include "src/ssh/commands.hpp"
 #include "varnu/shell/store.hpp"

@@ -32,8 +32,6 @@ std::expected<bool, std::string> boolean(const Json& value);
 std::expected<std::int32_t, std::string> int32(const Json& value);
 // A JSON integer within 0..4294967295.
 std::expected<std::uint32_t, std::string> uint32(const Json& value);
-// A JSON integer within 0..255.
-std::expected<std::uint8_t, std::string> uint8(const Json& value);
 // Absent (nullptr) and null both read as none.
 std::expected<std::optional<std::string>, std::string> optional_string(const Json* value);
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "src/lib/dispatch_command.hpp"
+#include "src/app/dispatch_command.hpp"
 #include "varnu/test/program.hpp"
 #include "zentrova/model/error_codes.hpp"
 

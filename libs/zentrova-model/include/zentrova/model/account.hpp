@@ -94,9 +94,4 @@ nlohmann::ordered_json to_ordered_json(const LoginParams& params);
 nlohmann::ordered_json to_ordered_json(const SignupParams& params);
 nlohmann::ordered_json to_ordered_json(const ResetPasswordParams& params);
 
-// The compact texts the page receives.
-std::string user_to_json(const User& user);
-std::string signup_result_to_json(const SignupResult& result);
-std::string reset_password_response_to_json(const ResetPasswordResponse& response);
-
 }  // namespace zentrova::model

@@ -51,13 +51,9 @@ std::expected<OauthRedirect, json::Error> oauth_redirect_from_json(const json::V
 std::expected<TokenResponse, json::Error> token_response_from_json(std::string_view text);
 std::expected<UserInfo, json::Error> user_info_from_json(std::string_view text);
 
+// Writers: every key in declaration order, absent optional texts as null.
 nlohmann::ordered_json to_ordered_json(const OauthRedirect& redirect);
 nlohmann::ordered_json to_ordered_json(const TokenResponse& response);
 nlohmann::ordered_json to_ordered_json(const UserInfo& info);
-
-// Compact JSON, every key in declaration order, absent optional texts as null.
-std::string oauth_redirect_to_json(const OauthRedirect& redirect);
-std::string token_response_to_json(const TokenResponse& response);
-std::string user_info_to_json(const UserInfo& info);
 
 }  // namespace zentrova::model

@@ -60,12 +60,9 @@ std::expected<std::vector<Deployment>, json::Error> deployments_from_json(std::s
 // A project for the page: seven keys in declaration order, the runner as its number, date-times
 // in RFC 3339 UTC; what it writes reads back into an equal record.
 nlohmann::ordered_json to_ordered_json(const Project& project);
-std::string project_to_json(const Project& project);
-std::string projects_to_json(const std::vector<Project>& projects);
 
 // Deployments for the page: date-times as date, blank and time in UTC without a zone.
 nlohmann::ordered_json to_ordered_json(const Deployment& deployment);
-std::string deployments_to_json(const std::vector<Deployment>& deployments);
 
 // {"commit_hash":"...","status":N}
 nlohmann::ordered_json to_ordered_json(const DeploymentParams& params);

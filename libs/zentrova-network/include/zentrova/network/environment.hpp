@@ -17,7 +17,6 @@ enum class Environment : std::uint8_t { Dev = 0, Production = 1 };
 std::string_view api_protocol(Environment environment);
 // "localhost:8088" for Dev; the production host setting for Production.
 std::string api_host(Environment environment);
-std::string_view environment_name(Environment environment);
 
 // Reads the `env` argument: the JSON string "Dev" or "Production"; anything else is refused with
 // a text saying what was found.

@@ -14,9 +14,6 @@ namespace zentrova::network {
 
 // Every byte other than A-Z, a-z, 0-9, "-", ".", "_" and "~" as "%" and two upper-case hex digits.
 std::string percent_encode(std::string_view text);
-// A query value as a web form reads it: "%XX" decoded to its byte, "+" read as a blank; a "%" not
-// followed by two hex digits stays as it is.
-std::string form_decode(std::string_view text);
 
 struct Url {
   std::string scheme;

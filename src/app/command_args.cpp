@@ -1,4 +1,4 @@
-#include "src/lib/command_args.hpp"
+#include "src/app/command_args.hpp"
 
 #include <stdexcept>
 

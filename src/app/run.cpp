@@ -1,12 +1,12 @@
-#include "src/lib/run.hpp"
+#include "src/app/run.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "src/lib/context_thread.hpp"
-#include "src/lib/dispatch_command.hpp"
-#include "src/lib/plugin_list.hpp"
+#include "src/app/context_thread.hpp"
+#include "src/app/dispatch_command.hpp"
+#include "src/app/plugin_list.hpp"
 #include "src/manifest/context.hpp"
 #include "src/setup/setup_hook.hpp"
 #include "varnu/shell/app.hpp"

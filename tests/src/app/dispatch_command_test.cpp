@@ -1,11 +1,11 @@
-#include "src/lib/dispatch_command.hpp"
+#include "src/app/dispatch_command.hpp"
 
 #include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "src/lib/command_table.hpp"
+#include "src/app/command_table.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/shell/store.hpp"
 #include "varnu/test/environment.hpp"

@@ -36,7 +36,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "src/lib/command_args.hpp"
+#include "src/app/command_args.hpp"
 #include "src/lib/command_error.hpp"
 #include "varnu/shell/app.hpp"
 

@@ -1,4 +1,4 @@
-#include "src/lib/command_table.hpp"
+#include "src/app/command_table.hpp"
 
 #include <algorithm>
 

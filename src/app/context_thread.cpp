@@ -1,4 +1,4 @@
-#include "src/lib/context_thread.hpp"
+#include "src/app/context_thread.hpp"
 
 #include <pthread.h>
 

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/pool_runtime.hpp"
-#include "src/lib/dispatch_command.hpp"
+#include "src/app/dispatch_command.hpp"
 #include "src/manifest/settings.hpp"
 #include "varnu/shell/store.hpp"
 #include "varnu/test/environment.hpp"

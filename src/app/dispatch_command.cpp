@@ -1,9 +1,9 @@
-#include "src/lib/dispatch_command.hpp"
+#include "src/app/dispatch_command.hpp"
 
 #include <exception>
 #include <memory>
 
-#include "src/lib/command_table.hpp"
+#include "src/app/command_table.hpp"
 #include "varnu/log/log.hpp"
 
 namespace varnu {

@@ -1,4 +1,4 @@
-#include "src/lib/plugin_list.hpp"
+#include "src/app/plugin_list.hpp"
 
 #include "varnu/shell/log_plugin.hpp"
 #include "varnu/shell/plugins.hpp"
