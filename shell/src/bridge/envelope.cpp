@@ -2,13 +2,11 @@
 
 #include <simdjson.h>
 
-#include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstring>
 #include <optional>
 
 #include "bridge/quick_json.hpp"
+#include "varnu/text/hex.hpp"
 
 namespace varnu::shell::bridge {
 
@@ -17,11 +15,12 @@ namespace {
 // The four hex digits of a \u escape.
 std::optional<unsigned> hex4(std::string_view digits) {
   if (digits.size() < 4) return std::nullopt;
-  std::array<char, 4> hex{};
-  std::copy_n(digits.begin(), hex.size(), hex.begin());
   unsigned value = 0;
-  const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-  if (error != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
+  for (const char digit : digits.substr(0, 4)) {
+    const auto nibble = text::hex_digit_value(digit);
+    if (!nibble) return std::nullopt;
+    value = value * 16 + *nibble;
+  }
   return value;
 }
 
