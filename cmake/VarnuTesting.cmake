@@ -6,6 +6,9 @@
 #     [LABELS unit|integration|ui|e2e ...]   (default: unit)
 #     [RESOURCE_LOCK <locks...>]             (e.g. port-8088 for tests that bind the fake platform)
 #     [TIMEOUT <seconds>])                   (default: 120)
+#
+# A folder whose cases each take several ordinary cases' share of memory sets
+# VARNU_TEST_PROCESSORS to that many; ctest -j then counts each of its cases so.
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -24,6 +27,9 @@ function(varnu_add_test name)
                                         GTest::gtest_main)
   # Sanitizer options come from ./dev; tests set any other variables they need themselves.
   set(props LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+  if(VARNU_TEST_PROCESSORS)
+    list(APPEND props PROCESSORS ${VARNU_TEST_PROCESSORS})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}." PROPERTIES ${props})
   if(T_RESOURCE_LOCK)
     # The discovery script flattens property values, which would split a list of locks; they are

@@ -1,6 +1,16 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 #include "varnu/desktop/desktop_app.hpp"
+#include "varnu/test/environment.hpp"
+#include "varnu/test/temp_dir.hpp"
 
 namespace varnu::desktop {
 namespace {
@@ -88,6 +98,42 @@ TEST(Desktop, TheBridgeGlobalIsFrozenAndDescribesTheSystem) {
   EXPECT_EQ(facts["os"]["family"], "unix");
   EXPECT_EQ(facts["os"]["exe_extension"], "");
   EXPECT_EQ(facts["src"], "asset://localhost/%2Fhome%2Fu%2Fa%20b%2F%231.png");
+}
+
+TEST(Desktop, WithoutADisplayTheFixtureSaysSoBeforeStartingAnything) {
+  const std::optional<std::string> kDisplays[] = {std::nullopt, ":65000"};
+  for (const auto& display : kDisplays) {
+    const test::ScopedEnv env("DISPLAY", display);
+    try {
+      DesktopApp app(varnu_binary());
+      ADD_FAILURE() << "the program started on " << display.value_or("no display");
+    } catch (const std::runtime_error& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr("the desktop tests need an X display"))
+          << display.value_or("no display");
+    }
+  }
+}
+
+TEST(Desktop, AStartThatFailsForAMomentIsTriedAgainWithANewDriver) {
+  // The first start ends at once, as a program that could not come up; the next is the program.
+  const test::TempDir folder;
+  const auto launcher = folder / "launcher";
+  {
+    std::ofstream script(launcher);
+    script << "#!/bin/sh\n"
+           << "if [ ! -e '" << (folder / "tried").string() << "' ]; then\n"
+           << "  : > '" << (folder / "tried").string() << "'; exit 1\n"
+           << "fi\n"
+           << "exec '" << varnu_binary().string() << "' \"$@\"\n";
+  }
+  ::chmod(launcher.c_str(), 0755);
+
+  DesktopApp app(launcher);
+  EXPECT_TRUE(std::filesystem::exists(folder / "tried"));
+  EXPECT_TRUE(std::filesystem::exists(app.home().home() / "webdriver-given-up-0.log"));
+  const Outcome version = app.invoke("plugin:app|version");
+  EXPECT_TRUE(version.ok) << version.value;
+  EXPECT_EQ(version.value, "1.0.0");
 }
 
 }  // namespace

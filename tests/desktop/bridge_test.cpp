@@ -77,16 +77,26 @@ TEST_F(BridgeTest, EventsFromAWorkerThreadReachListeningHandlersOnly) {
     const received = [];
     const handler = v.transformCallback((event) => received.push(event));
     const payload = { code: "</script>'\"`${x}", n: [1, null] };
-    const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
+    // Events arrive in the order they are emitted: once a marker emitted after the others has
+    // arrived, every earlier event that was going to arrive has.
+    const markers = new Map();
+    const marker = v.transformCallback((event) => markers.get(event.payload)());
+    const settle = async (name) => {
+      const arrived = new Promise((resolve) => markers.set(name, resolve));
+      await v.invoke("probe_emit", { event: "probe_marker", payload: name });
+      await arrived;
+    };
     (async () => {
+      await v.invoke("plugin:event|listen",
+                     { event: "probe_marker", target: { kind: "Any" }, handler: marker });
       const eventId = await v.invoke("plugin:event|listen",
                                      { event: "probe_event", target: { kind: "Any" }, handler });
       await v.invoke("probe_emit", { event: "probe_event", payload });
       await v.invoke("probe_emit", { event: "other_event", payload: 1 });
-      await settle();
+      await settle("after the first events");
       await v.invoke("plugin:event|unlisten", { event: "probe_event", eventId });
       await v.invoke("probe_emit", { event: "probe_event", payload: "late" });
-      await settle();
+      await settle("after the late event");
       return { eventId, received };
     })().then(done, (error) => done({ error }));
   )JS");
@@ -278,9 +288,12 @@ TEST_F(BridgeTest, TheWindowStaysOnTheApplicationOrigin) {
     return other === null;
   )JS");
   EXPECT_EQ(opened, true);
+  // The page asks the program about the navigation before anything it sends afterwards: once a
+  // command sent after it has its answer, the navigation was refused or is under way.
   const Json after = app_.run_async(R"JS(
     const done = arguments[arguments.length - 1];
-    setTimeout(() => done({ url: location.href, bridge: typeof window.__varnu }), 500);
+    const look = () => ({ url: location.href, bridge: typeof window.__varnu });
+    setTimeout(() => window.__varnu.invoke("is_debug").then(() => done(look()), () => done(look())));
   )JS");
   EXPECT_EQ(after["url"], "varnu://localhost/index.html");
   EXPECT_EQ(after["bridge"], "object");

@@ -4,8 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include <openssl/evp.h>
-#include <openssl/sha.h>
+#include <sodium.h>
 
 namespace varnu::asset_gen {
 namespace {
@@ -75,14 +74,12 @@ OpenTag read_open_tag(std::string_view html, std::size_t i) {
 }  // namespace
 
 std::string sha256_source(std::span<const std::uint8_t> bytes) {
-  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(bytes.data(), bytes.size(), digest.data());
-  std::array<unsigned char, 4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1> base64{};
-  const int length = EVP_EncodeBlock(base64.data(), digest.data(), SHA256_DIGEST_LENGTH);
-  return "'sha256-" +
-         std::string(reinterpret_cast<const char*>(base64.data()),
-                     static_cast<std::size_t>(length)) +
-         "'";
+  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+  crypto_hash_sha256(digest.data(), bytes.data(), bytes.size());
+  constexpr int kVariant = sodium_base64_VARIANT_ORIGINAL;
+  std::array<char, sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, kVariant)> base64{};
+  sodium_bin2base64(base64.data(), base64.size(), digest.data(), digest.size(), kVariant);
+  return "'sha256-" + std::string(base64.data()) + "'";
 }
 
 std::vector<std::string_view> inline_blocks(std::string_view html) {

@@ -10,6 +10,7 @@
 #include "varnu/shell/store.hpp"
 #include "varnu/test/environment.hpp"
 #include "varnu/test/fake_app.hpp"
+#include "varnu/test/file_replacements.hpp"
 #include "varnu/test/log_capture.hpp"
 
 namespace varnu::shell::store {
@@ -59,6 +60,8 @@ class StoreTest : public ::testing::Test {
 
 TEST_F(StoreTest, ABurstOfChangesIsWrittenOnceAfterTheLastChange) {
   auto store = open_store();
+  std::filesystem::create_directories(data_dir());
+  test::FileReplacements saves(data_dir(), ".setting.dat");
   // Measured from the change itself: a sleep after it may take longer than asked on a busy
   // machine, and the save is due a fixed time after the change, not after the sleep.
   Clock::time_point last_change;
@@ -69,17 +72,19 @@ TEST_F(StoreTest, ABurstOfChangesIsWrittenOnceAfterTheLastChange) {
   }
   ASSERT_TRUE(wait_for_file());
   EXPECT_GE(Clock::now() - last_change, 85ms) << "written before the wait after the last change";
-  struct stat first {};
-  ASSERT_EQ(::stat(file().c_str(), &first), 0);
-  std::this_thread::sleep_for(300ms);
-  struct stat later {};
-  ASSERT_EQ(::stat(file().c_str(), &later), 0);
-  EXPECT_EQ(later.st_ino, first.st_ino) << "the burst was written more than once";
   EXPECT_EQ(read_file(), Json({{"count", 4}}));
+  {
+    std::ifstream in(file());
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "{\n  \"count\": 4\n}");
+  }
 
-  std::ifstream in(file());
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text, "{\n  \"count\": 4\n}");
+  // A change made now is saved after any second write of the burst would have been: the saves
+  // counted once it is in the file are the burst's and its own.
+  ASSERT_TRUE(store->set("marker", true));
+  const Json marked = {{"count", 4}, {"marker", true}};
+  for (int seen = 1; read_file() != marked; ++seen) ASSERT_TRUE(saves.wait_for(seen + 1));
+  EXPECT_EQ(saves.seen(), 2) << "the burst was written more than once";
 }
 
 TEST_F(StoreTest, SavesCreateAPrivateFolderAndFile) {

@@ -446,11 +446,11 @@ TEST(RedirectListener, OutOfDescriptorsItPausesBetweenTries) {
   std::vector<int> taken;
   for (int fd; (fd = ::dup(STDERR_FILENO)) >= 0;) taken.push_back(fd);
   browser.send(8001, "/?good");
-  // The listener's first failure, then a second's worth of its pauses.
-  for (int wait = 0; errors() == 0 && wait < 6000; ++wait) {
+  // The listener's first failures, with its pauses between them: tried again at once instead, it
+  // would have failed thousands of times by the time the fourth failure is seen.
+  for (int wait = 0; errors() < 4 && wait < 12000; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   for (const int fd : taken) ::close(fd);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
   const std::string answer = browser.answer();

@@ -13,6 +13,7 @@
 #include "varnu/shell/store.hpp"
 #include "varnu/test/environment.hpp"
 #include "varnu/test/fake_app.hpp"
+#include "varnu/test/file_replacements.hpp"
 #include "varnu/test/log_capture.hpp"
 #include "zentrova/model/debug_text.hpp"
 
@@ -92,16 +93,20 @@ TEST_F(SetupHook, FirstStartStoresANewRecordAndSecondStartKeepsIt) {
     first.app.exit();
   }
 
-  struct stat before {};
-  ASSERT_EQ(::stat(store_file().c_str(), &before), 0);
+  test::FileReplacements saves(data_dir(), ".setting.dat");
   Start second;
   test::LogCapture log;
   ASSERT_TRUE(setup_hook(second.app));
   EXPECT_EQ(log.lines(), start_lines("", id));
-  std::this_thread::sleep_for(250ms);
-  struct stat after {};
-  ASSERT_EQ(::stat(store_file().c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "a readable record is not written again";
+  // A change made now is saved after any write of the start would have been: the saves counted
+  // once it is in the file are its own alone.
+  auto store = shell::store::open(second.app, ".setting.dat");
+  ASSERT_TRUE(store) << store.error();
+  ASSERT_TRUE((*store)->set("marker", true));
+  for (int seen = 0; !wait_for_store_file().contains("marker"); ++seen) {
+    ASSERT_TRUE(saves.wait_for(seen + 1));
+  }
+  EXPECT_EQ(saves.seen(), 1) << "a readable record is not written again";
 }
 
 TEST_F(SetupHook, UnreadableRecordIsReplacedAndOtherKeysStay) {

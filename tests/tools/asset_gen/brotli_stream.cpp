@@ -1,7 +1,7 @@
 #include "brotli_stream.hpp"
 
 #include <brotli/decode.h>
-#include <openssl/evp.h>
+#include <sodium.h>
 
 namespace varnu::test {
 
@@ -29,13 +29,12 @@ std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint
 }
 
 std::string sha256_hash_source(std::span<const std::uint8_t> bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int digest_size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &digest_size, EVP_sha256(), nullptr);
-  unsigned char base64[64] = {};
-  const int length = EVP_EncodeBlock(base64, digest, static_cast<int>(digest_size));
-  return "'sha256-" +
-         std::string(reinterpret_cast<char*>(base64), static_cast<std::size_t>(length)) + "'";
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, bytes.data(), bytes.size());
+  char base64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES,
+                                        sodium_base64_VARIANT_ORIGINAL)] = {};
+  sodium_bin2base64(base64, sizeof base64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
+  return "'sha256-" + std::string(base64) + "'";
 }
 
 }  // namespace varnu::test

@@ -109,7 +109,11 @@ describe("code area", () => {
 
     await openFile(varnu, `${ROOT}/blob.dat`);
     await expect.poll(() => varnu.callsOf("get_file_content")).toHaveLength(1);
-    await page.waitForTimeout(100);
+    // A text file opened after it gets its editor; had the unreadable one been given one, it
+    // would have it by then.
+    await openFile(varnu, `${ROOT}/apple.txt`);
+    await page.locator(`[data-view-for="${ROOT}/apple.txt"] .cm-editor`).waitFor();
+    await tab(varnu, "blob.dat").click();
     expect(await page.locator(`[data-view-for="${ROOT}/blob.dat"] .cm-editor`).count()).toBe(0);
     await page.locator("#code-area").click({ position: { x: 600, y: 400 } });
     await page.keyboard.type("x");

@@ -38,7 +38,8 @@ describe("Explorer", () => {
     const src = treeRow(varnu, `${ROOT}/src`);
     await varnu.script("open_folder", { error: { IoError: "Permission denied" } });
     await src.click();
-    await varnu.page.waitForTimeout(100);
+    await expect.poll(async () => (await varnu.callsOf("open_folder")).length).toBe(2);
+    await varnu.nextFrames();
     expect(await src.getAttribute("aria-expanded")).toBe("false");
     await src.click();
     await treeRow(varnu, `${ROOT}/src/index.ts`).waitFor();
@@ -69,7 +70,8 @@ describe("Explorer", () => {
       await field.fill(name);
       await field.press("Enter");
     }
-    await page.waitForTimeout(100);
+    // Refused names are turned away before any call; the one write below, of the next
+    // acceptable name, shows that none of them was written after all.
     expect(await varnu.callsOf("write_file")).toEqual([]);
     expect(await field.inputValue()).toBe("a\\b");
     expect(await varnu.file(`${ROOT}/src/index.ts`)).toBe("export const answer = 42;\n");

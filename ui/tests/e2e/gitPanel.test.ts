@@ -209,7 +209,7 @@ describe("tabs", () => {
       ...SIGNED_IN,
       repositories: [repository("first"), repository("second")],
       deployable: { first: true, second: true },
-      answers: { get_project_from_repo: [{ value: slow, delay: 600 }, { value: fast, delay: 10 }] },
+      answers: { get_project_from_repo: [{ value: slow, hold: true }, { value: fast, delay: 10 }] },
     });
     const { page } = varnu;
     await page.getByRole("button", { name: "first" }).click();
@@ -218,7 +218,9 @@ describe("tabs", () => {
     await varnu.activity("Deploy").click();
     const listed = async () => (await varnu.callsOf("get_deployments")).map((call) => call.args.projectId);
     await expect.poll(listed).toEqual([2]);
-    await page.waitForTimeout(800);
+    // The first repository's answer comes only now, after the second's.
+    expect(await varnu.release("get_project_from_repo")).toBe(1);
+    await varnu.nextFrames();
     expect(await listed()).toEqual([2]);
     expect((await varnu.callsOf("get_project_from_repo")).map((call) => (call.args.repository as { name: string }).name)).toEqual([
       "first",

@@ -95,6 +95,14 @@ export class VarnuPage {
     return (await this.calls()).filter((call) => call.cmd !== "plugin:log|log");
   }
 
+  /**
+   * Resolves once the page has drawn two more frames. React renders what an answer changed before
+   * the next frame, so a check that nothing changed is made after this, not after a pause.
+   */
+  async nextFrames(): Promise<void> {
+    await this.page.evaluate(() => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+  }
+
   async callsOf(cmd: string): Promise<Call[]> {
     return (await this.calls()).filter((call) => call.cmd === cmd);
   }

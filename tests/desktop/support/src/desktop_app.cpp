@@ -5,10 +5,13 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 #include "varnu/desktop/x11_windows.hpp"
 #include "varnu/test/processes.hpp"
+#include "x11_display.hpp"
 
 namespace varnu::desktop {
 namespace {
@@ -25,11 +28,29 @@ WebDriverReply retry(std::chrono::milliseconds limit,
   }
 }
 
+// What is left until `deadline`, at least a millisecond.
+std::chrono::milliseconds time_left(std::chrono::steady_clock::time_point deadline) {
+  return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      deadline - std::chrono::steady_clock::now()),
+                  std::chrono::milliseconds(1));
+}
+
 // Whether the page holds an element that the XPath expression in the first argument selects.
 constexpr const char* kHoldsElement = R"JS(
   return document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE,
                            null).singleNodeValue !== null;
 )JS";
+
+// The program needs a display to open its window; without one the driver would wait for it until
+// the request times out.
+void require_display() {
+  if (open_display()) return;
+  const char* name = std::getenv("DISPLAY");
+  throw std::runtime_error(
+      std::string("the desktop tests need an X display, and ") +
+      (name ? "DISPLAY=" + std::string(name) + " cannot be opened" : "DISPLAY is not set") +
+      ": run them under xvfb-run -a, as ./dev test does");
+}
 
 }  // namespace
 
@@ -48,20 +69,54 @@ std::filesystem::path app_data_dir(const test::HermeticHome& home) {
 
 DesktopApp::DesktopApp(const std::filesystem::path& binary, const Prepare& prepare)
     : binary_(binary) {
+  require_display();
   if (prepare) prepare(home_);
-  server_ = std::make_unique<WebDriverServer>(
-      std::map<std::string, std::optional<std::string>>{{"VARNU_AUTOMATION", "1"}},
-      home_.home() / "webdriver.log");
+  start_driver();
   start();
 }
 
-void DesktopApp::start() {
-  session_ = std::make_unique<WebDriverSession>(*server_, binary_);
+void DesktopApp::start_driver() {
+  const auto log = home_.home() / "webdriver.log";
+  if (server_) {
+    for (pid_t program : test::child_processes(server_->pid())) ::kill(program, SIGKILL);
+    session_.reset();
+    server_.reset();
+    // The new driver writes webdriver.log afresh; the given-up one's stays beside it.
+    std::error_code ignored;
+    std::filesystem::rename(
+        log, home_.home() / ("webdriver-given-up-" + std::to_string(drivers_given_up_++) + ".log"),
+        ignored);
+  }
+  server_ = std::make_unique<WebDriverServer>(
+      std::map<std::string, std::optional<std::string>>{{"VARNU_AUTOMATION", "1"}}, log);
+}
+
+std::expected<void, std::string> DesktopApp::start_once() {
+  const auto deadline = std::chrono::steady_clock::now() + kStartPatience;
+  try {
+    session_ = std::make_unique<WebDriverSession>(*server_, binary_, kStartPatience);
+  } catch (const std::exception& error) {
+    return std::unexpected(error.what());
+  }
   const bool ready =
       wait_until("return document.readyState === 'complete' && typeof window.__varnu === 'object';",
-                 Json::array(), std::chrono::seconds(30));
-  if (!ready)
-    ADD_FAILURE() << "the page of " << binary_ << " did not finish loading with the bridge";
+                 Json::array(), time_left(deadline));
+  if (!ready) {
+    return std::unexpected("the page of " + binary_.string() +
+                           " did not finish loading with the bridge");
+  }
+  return {};
+}
+
+void DesktopApp::start() {
+  std::string failure;
+  for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+    if (attempt > 1) start_driver();
+    const auto started = start_once();
+    if (started) return;
+    failure = started.error();
+  }
+  throw std::runtime_error(failure + " (tried " + std::to_string(kStartAttempts) + " times)");
 }
 
 void DesktopApp::quit() {
@@ -159,8 +214,10 @@ void DesktopApp::press(const std::vector<std::string>& chord) const {
 
 bool DesktopApp::wait_until(const std::string& script, const Json& args,
                             std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   const WebDriverReply reply = retry(limit, [&] {
-    const WebDriverReply answer = session_->execute(script, args);
+    // A script that the driver holds back (while a page loads) counts against the same time.
+    const WebDriverReply answer = session_->execute(script, args, time_left(deadline));
     return answer.ok() && answer.value == true ? answer : WebDriverReply{0, answer.value};
   });
   return reply.ok();

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -39,7 +40,7 @@ WebDriverServer::WebDriverServer(const std::map<std::string, std::optional<std::
 }
 
 WebDriverReply WebDriverServer::request(const std::string& method, const std::string& path,
-                                        const Json& body) const {
+                                        const Json& body, std::chrono::milliseconds limit) const {
   CURL* curl = curl_easy_init();
   std::string response;
   const std::string payload = body.is_null() ? std::string() : body.dump();
@@ -49,7 +50,7 @@ WebDriverReply WebDriverServer::request(const std::string& method, const std::st
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(limit.count())));
   if (method == "POST") curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
@@ -65,14 +66,19 @@ WebDriverReply WebDriverServer::request(const std::string& method, const std::st
 }
 
 WebDriverSession::WebDriverSession(const WebDriverServer& server,
-                                   const std::filesystem::path& binary)
+                                   const std::filesystem::path& binary,
+                                   std::chrono::milliseconds limit)
     : server_(server) {
   const Json capabilities = {
       {"capabilities",
        {{"alwaysMatch",
          {{"webkitgtk:browserOptions", {{"binary", binary.string()}, {"args", Json::array()}}}}}}}};
-  const WebDriverReply reply = server_.request("POST", "/session", capabilities);
-  if (!reply.ok() || !reply.value.contains("sessionId")) {
+  const WebDriverReply reply = server_.request("POST", "/session", capabilities, limit);
+  if (reply.status == 0) {
+    throw std::runtime_error("no WebDriver session: the driver did not start " + binary.string() +
+                             " within " + std::to_string(limit.count()) + " ms");
+  }
+  if (!reply.ok() || !reply.value.is_object() || !reply.value.contains("sessionId")) {
     throw std::runtime_error("no WebDriver session: " + reply.value.dump());
   }
   id_ = reply.value["sessionId"].get<std::string>();
@@ -83,12 +89,13 @@ WebDriverSession::~WebDriverSession() {
 }
 
 WebDriverReply WebDriverSession::command(const std::string& method, const std::string& path,
-                                         const Json& body) const {
-  return server_.request(method, "/session/" + id_ + path, body);
+                                         const Json& body, std::chrono::milliseconds limit) const {
+  return server_.request(method, "/session/" + id_ + path, body, limit);
 }
 
-WebDriverReply WebDriverSession::execute(const std::string& script, const Json& args) const {
-  return command("POST", "/execute/sync", {{"script", script}, {"args", args}});
+WebDriverReply WebDriverSession::execute(const std::string& script, const Json& args,
+                                         std::chrono::milliseconds limit) const {
+  return command("POST", "/execute/sync", {{"script", script}, {"args", args}}, limit);
 }
 
 WebDriverReply WebDriverSession::execute_async(const std::string& script, const Json& args) const {

@@ -5,6 +5,7 @@
 // through window.__varnu.invoke, read the log and take screenshots into tests/artifacts/.
 
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,6 +54,12 @@ class DesktopApp {
   // Starts the program again in the same home, as the user does after quitting, and waits for
   // its page as the constructor does.
   void start();
+  // One start (the driver's session and the page with the bridge) may take this long. A start
+  // that fails or does not finish in time, as when the port the driver chose for the program is
+  // taken meanwhile, is given up and tried again with a new driver, up to `kStartAttempts`
+  // times; then the test ends with the last attempt's error.
+  static constexpr std::chrono::seconds kStartPatience{45};
+  static constexpr int kStartAttempts = 3;
   const WebDriverSession& session() const { return *session_; }
 
   // window.__varnu.invoke(command, args) in the page.
@@ -89,7 +96,11 @@ class DesktopApp {
 
  private:
   void wait_until_ended(const std::vector<pid_t>& programs);
+  std::expected<void, std::string> start_once();
+  // Starts the driver, or a new one in place of the current one, whose programs are killed.
+  void start_driver();
 
+  int drivers_given_up_ = 0;
   test::HermeticHome home_;
   std::filesystem::path binary_;
   std::unique_ptr<WebDriverServer> server_;

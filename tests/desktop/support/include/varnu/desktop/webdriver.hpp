@@ -3,6 +3,7 @@
 // driver is started on a free loopback port and launches the program under test, which drives
 // its own web view when VARNU_AUTOMATION=1.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,6 +25,9 @@ inline constexpr const char* kEnd = "\uE010";
 }  // namespace keys
 
 // An answer of the driver: the "value" member, or the driver's error.
+// How long one request to the driver may take unless it says otherwise.
+inline constexpr std::chrono::seconds kRequestLimit{120};
+
 struct WebDriverReply {
   long status = 0;
   Json value;
@@ -38,8 +42,10 @@ class WebDriverServer {
                   const std::filesystem::path& log_file);
   const std::string& url() const { return url_; }
   pid_t pid() const { return process_->pid(); }
+  // A reply with status 0 when the driver gave no answer within `limit`.
   WebDriverReply request(const std::string& method, const std::string& path,
-                         const Json& body = nullptr) const;
+                         const Json& body = nullptr,
+                         std::chrono::milliseconds limit = kRequestLimit) const;
 
  private:
   std::string url_;
@@ -48,13 +54,16 @@ class WebDriverServer {
 
 class WebDriverSession {
  public:
-  WebDriverSession(const WebDriverServer& server, const std::filesystem::path& binary);
+  // Has the driver start `binary` and connect to it; throws when it did not within `limit`.
+  WebDriverSession(const WebDriverServer& server, const std::filesystem::path& binary,
+                   std::chrono::milliseconds limit = kRequestLimit);
   ~WebDriverSession();
   WebDriverSession(const WebDriverSession&) = delete;
   WebDriverSession& operator=(const WebDriverSession&) = delete;
 
   // Runs `script` as a function body with `args`; returns what it returns.
-  WebDriverReply execute(const std::string& script, const Json& args = Json::array()) const;
+  WebDriverReply execute(const std::string& script, const Json& args = Json::array(),
+                         std::chrono::milliseconds limit = kRequestLimit) const;
   // Runs `script` with a completion callback as its last argument; returns what it passes.
   WebDriverReply execute_async(const std::string& script, const Json& args = Json::array()) const;
   // The first element that the XPath expression selects: its driver reference, or none.
@@ -72,7 +81,8 @@ class WebDriverSession {
 
  private:
   WebDriverReply command(const std::string& method, const std::string& path,
-                         const Json& body = nullptr) const;
+                         const Json& body = nullptr,
+                         std::chrono::milliseconds limit = kRequestLimit) const;
 
   const WebDriverServer& server_;
   std::string id_;
