@@ -67,16 +67,12 @@ bool killed_at_rename(int nth, bool after, const std::function<void()>& work) {
   ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   int renames = 0;
   bool in_call = false;
-  int signal = 0;
   for (;;) {
-    ::ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+    // Signals the child gets meanwhile are not passed on: the work raises none.
+    ::ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
     ::waitpid(pid, &status, 0);
     if (WIFEXITED(status) || WIFSIGNALED(status)) return false;
-    signal = 0;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-      signal = WSTOPSIG(status);
-      continue;
-    }
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
     in_call = !in_call;
     user_regs_struct registers{};
     ::ptrace(PTRACE_GETREGS, pid, nullptr, &registers);

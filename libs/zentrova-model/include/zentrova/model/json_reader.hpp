@@ -101,7 +101,7 @@ Error custom_error(const Value& value, std::string description);
 // The longest text a string field may hold. Every text of a record is a name, a message, an
 // address or a token of a few hundred bytes at most; the page is handed each of them, and a page
 // handed megabytes of one name gives out.
-inline constexpr std::size_t kStringFieldLimit = 64 * 1024;
+inline constexpr std::size_t kStringFieldLimit = std::size_t{64} * 1024;
 
 // Value readers. A string longer than kStringFieldLimit bytes fails with its length. A number with
 // a fraction or an exponent is never an integer; an integer out of the kind's range fails with its

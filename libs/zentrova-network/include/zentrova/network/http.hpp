@@ -35,7 +35,7 @@ inline constexpr std::chrono::seconds kTotalTimeLimit{60};
 // The most body bytes a call reads. Real answers are a few kilobytes of JSON; a body that runs
 // past this is given up as it arrives, before it is held, and fails the call like a transfer that
 // breaks off.
-inline constexpr std::size_t kBodySizeLimit = 4 * 1024 * 1024;
+inline constexpr std::size_t kBodySizeLimit = std::size_t{4} * 1024 * 1024;
 
 // The limits of one client. Every call of the program uses the defaults; tests shorten them.
 struct TimeLimits {
