@@ -58,15 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the user-info is left in the address itself");
   }
 
-  // https://user:secret@host/path, the secret anything, the host and path without an '@'.
-  const std::string rest = url.substr(0, url.find('@'));
+  // https://user:secret@host/path, the secret anything, the host and path without an '@' or a
+  // query, whose values are masked too (below).
+  const std::string rest = url.substr(0, url.find_first_of("@?"));
   const std::string pasted = "https://git:" + secret + "@" + rest;
   check(url_without_userinfo(pasted) == "https://" + rest, "a password is shown");
 
   // https://host/path?key=secret, the host and path without '?', '#' or '@', the secret
-  // without '&' or '#'.
+  // without '&' or '#', and without '@', after which a ':' before it reads as a password's.
   const std::string address = url.substr(0, url.find_first_of("?#@"));
-  const std::string value = secret.substr(0, secret.find_first_of("&#"));
+  const std::string value = secret.substr(0, secret.find_first_of("&#@"));
   if (!value.empty()) {
     const std::string with_token = "https://" + address + "?key=" + value;
     const std::string shown = "https://" + address + "?key=***";
