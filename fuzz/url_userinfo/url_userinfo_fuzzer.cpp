@@ -1,7 +1,8 @@
 // Any bytes as a repository address a user pasted and a text that may quote it (a git error, a
-// log line). The masked address is the address without one piece after the scheme, the user-info;
-// once the user-info is taken out of a text, none of it is left there; and an address written
-// user:secret@host loses exactly its user-info.
+// log line). The masked address of one without a query is the address without one piece after
+// the scheme, the user-info; once the user-info is taken out of a text, none of it is left there;
+// an address written user:secret@host loses exactly its user-info; and one whose query is
+// ?key=secret shows its query as ?key=***, in the address and in a text that quotes it.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string secret = input.ConsumeRandomLengthString();
   const std::string text = input.ConsumeRemainingBytesAsString();
 
-  const std::string userinfo = taken_userinfo(url);
+  const std::string userinfo =
+      url.find('?') == std::string::npos ? taken_userinfo(url) : std::string();
   if (!userinfo.empty()) {
     check(without_userinfo_of(url, text).find(userinfo) == std::string::npos,
           "the user-info is left in the text");
@@ -56,9 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the user-info is left in the address itself");
   }
 
-  // https://user:secret@host/path, the secret anything, the host and path without an '@'.
-  const std::string rest = url.substr(0, url.find('@'));
+  // https://user:secret@host/path, the secret anything, the host and path without an '@' or a
+  // query, whose values are masked too (below).
+  const std::string rest = url.substr(0, url.find_first_of("@?"));
   const std::string pasted = "https://git:" + secret + "@" + rest;
   check(url_without_userinfo(pasted) == "https://" + rest, "a password is shown");
+
+  // https://host/path?key=secret, the host and path without '?', '#' or '@', the secret
+  // without '&' or '#', and without '@', after which a ':' before it reads as a password's.
+  const std::string address = url.substr(0, url.find_first_of("?#@"));
+  const std::string value = secret.substr(0, secret.find_first_of("&#@"));
+  if (!value.empty()) {
+    const std::string with_token = "https://" + address + "?key=" + value;
+    const std::string shown = "https://" + address + "?key=***";
+    check(url_without_userinfo(with_token) == shown, "a query value is shown");
+    check(without_userinfo_of(with_token, "at " + with_token) == "at " + shown,
+          "a query value is left in the text");
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "src/_git/host_key.hpp"
+#include "src/ssh/key_pair_files.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/settings/env_setting.hpp"
 #include "zentrova/model/debug_text.hpp"
@@ -26,6 +27,8 @@ int offer_key_pair(git_credential** out, const char* /*url*/, const char* /*user
   const auto folder = access.app_dir / ".ssh";
   const auto public_key = folder / "id_ed25519.pub";
   const auto private_key = folder / "id_ed25519";
+  // A generation cut short by a kill is finished first, so the two files are one pair.
+  ssh::settle_key_pair(private_key);
   if (git_credential_ssh_key_new(out, "git", public_key.c_str(), private_key.c_str(), nullptr) !=
       0) {
     git_error_set_str(GIT_ERROR_CALLBACK, "Could not create credentials object");

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "src/editor/dir_entry.hpp"
+#include "varnu/log/escape.hpp"
 #include "varnu/shell/read_all.hpp"
 #include "varnu/text/utf8.hpp"
 
@@ -59,7 +60,12 @@ void append_json_escaped(std::string& out, std::string_view text) {
 
 std::expected<std::string, std::string> list_folder(std::string_view folder_path,
                                                     shell::Descriptor folder) {
-  std::printf("new path %.*s\n", static_cast<int>(folder_path.size()), folder_path.data());
+  // A folder's name may hold anything but '/' and NUL, terminal controls included: the line shows
+  // them escaped, as the log does, so a name can neither drive the terminal nor start a line.
+  std::string line = "new path ";
+  log::append_escaped(line, folder_path);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
   DIR* dir = ::fdopendir(folder.get());
   if (dir == nullptr) return std::unexpected(std::strerror(errno));

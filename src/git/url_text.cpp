@@ -33,6 +33,52 @@ Authority authority_of(std::string_view url) {
   return authority;
 }
 
+constexpr std::string_view kMask = "***";
+
+// Where the query of `url` stands: from its '?' up to a '#' or the end; empty when it has none. A
+// '?' inside the user-info is the password's, not the query's.
+std::string_view query_of(std::string_view url) {
+  const std::size_t start = url.find_first_of("?#", authority_of(url).userinfo_end);
+  if (start == std::string_view::npos || url[start] != '?') return {};
+  return url.substr(start, url.find('#', start) - start);
+}
+
+// The query with the value of every parameter masked: "?access_token=***&ref=***". Tokens ride in
+// queries as often as in passwords, and which parameters carry them is the host's choice, so every
+// value is a secret; a parameter without a '=' may be a token alone and is masked whole.
+std::string masked_query(std::string_view query) {
+  std::string out = "?";
+  query.remove_prefix(1);
+  for (bool first = true;; first = false) {
+    const std::size_t end = query.find('&');
+    const std::string_view parameter = query.substr(0, end);
+    if (!first) out += '&';
+    const std::size_t equals = parameter.find('=');
+    if (equals != std::string_view::npos) {
+      out += parameter.substr(0, equals + 1);
+      if (equals + 1 < parameter.size()) out += kMask;
+    } else if (!parameter.empty()) {
+      out += kMask;
+    }
+    if (end == std::string_view::npos) break;
+    query.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+// `text` with every copy of `url`'s query replaced by its masked form.
+std::string with_query_masked(std::string_view url, std::string text) {
+  const std::string_view query = query_of(url);
+  if (query.empty()) return text;
+  const std::string masked = masked_query(query);
+  if (masked == query) return text;
+  for (std::size_t at = text.find(query); at != std::string::npos;
+       at = text.find(query, at + masked.size())) {
+    text.replace(at, query.size(), masked);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> url_port(std::string_view url) {
@@ -60,21 +106,21 @@ std::string url_without_userinfo(std::string_view url) {
   const Authority authority = authority_of(url);
   std::string out(url.substr(0, authority.start));
   out += url.substr(authority.userinfo_end);
-  return out;
+  return with_query_masked(url, std::move(out));
 }
 
 std::string without_userinfo_of(std::string_view url, std::string text) {
   const Authority authority = authority_of(url);
   const std::string_view userinfo =
       url.substr(authority.start, authority.userinfo_end - authority.start);
-  if (userinfo.empty()) return text;
+  if (userinfo.empty()) return with_query_masked(url, std::move(text));
   // What stood before a cut and what stood after it may together spell the user-info again, so
   // the search goes on from the earliest place such a join can start.
   for (std::size_t at = text.find(userinfo); at != std::string::npos;
        at = text.find(userinfo, at < userinfo.size() ? 0 : at - userinfo.size() + 1)) {
     text.erase(at, userinfo.size());
   }
-  return text;
+  return with_query_masked(url, std::move(text));
 }
 
 }  // namespace varnu::git

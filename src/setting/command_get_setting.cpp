@@ -3,6 +3,7 @@
 
 #include "src/git/utils.hpp"
 #include "src/setting/commands.hpp"
+#include "src/ssh/key_pair_files.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/shell/store.hpp"
 #include "varnu/text/utf8.hpp"
@@ -14,6 +15,8 @@ constexpr std::string_view kTarget = "varnu_lib::setting::command_get_setting";
 
 // The public key line as written, trailing line break included; none when it cannot be had.
 std::optional<std::string> read_public_key(const std::filesystem::path& data_dir) {
+  // A generation cut short by a kill is finished first, so the key shown is its pair's.
+  ssh::settle_key_pair(data_dir / ".ssh" / "id_ed25519");
   const auto path = data_dir / ".ssh" / "id_ed25519.pub";
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;

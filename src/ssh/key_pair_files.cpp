@@ -1,13 +1,12 @@
 #include "src/ssh/key_pair_files.hpp"
 
 #include <fcntl.h>
-#include <sodium.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include <fmt/format.h>
 
@@ -23,6 +22,72 @@ std::unexpected<KeyFileError> fail(Step step, int error) {
   return std::unexpected(KeyFileError{step, os_error_text(error)});
 }
 
+// The names of one pair in its folder: where it lives, and where a new pair waits.
+struct PairNames {
+  explicit PairNames(const std::string& private_name)
+      : private_key(private_name),
+        public_key(private_name + ".pub"),
+        private_written("." + private_name + ".next"),
+        private_decided("." + private_name + ".new"),
+        public_staged("." + private_name + ".pub.new") {}
+
+  std::string private_key;
+  std::string public_key;
+  std::string private_written;  // the new private key, written but not yet decided on
+  std::string private_decided;  // the new private key once the change is decided
+  std::string public_staged;    // the new public key until it takes its place
+};
+
+// The key folder locked for the holder's scope. The lock goes with the descriptor, so a kill
+// never leaves it taken.
+class LockedFolder {
+ public:
+  explicit LockedFolder(shell::Descriptor folder) : folder_(std::move(folder)) {
+    while (::flock(folder_.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  int get() const { return folder_.get(); }
+
+ private:
+  shell::Descriptor folder_;
+};
+
+bool exists(int folder, const std::string& name) {
+  struct stat status {};
+  return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A file a replacement had linked in under its temporary name when a kill came. Only key files
+// are ever written in the key folder, and only while the lock is held, so none is in use.
+void remove_left_temporary_files(int folder) {
+  auto names = shell::files::names_in(folder);
+  if (!names) return;
+  for (const auto& name : *names) {
+    if (shell::files::is_temporary_name(name)) ::unlinkat(folder, name.c_str(), 0);
+  }
+}
+
+// Moves a decided pair into place, the public key first: until the public key on disk is the new
+// one, the old private key stays. Without a decided pair, what a cut-short write left goes.
+// Returns the errno of the move that failed, with its step.
+std::expected<void, KeyFileError> settle(int folder, const PairNames& names) {
+  if (!exists(folder, names.private_decided)) {
+    ::unlinkat(folder, names.private_written.c_str(), 0);
+    ::unlinkat(folder, names.public_staged.c_str(), 0);
+    remove_left_temporary_files(folder);
+    return {};
+  }
+  if (::renameat(folder, names.public_staged.c_str(), folder, names.public_key.c_str()) != 0 &&
+      errno != ENOENT) {
+    return fail(Step::WritePublicKey, errno);
+  }
+  if (::renameat(folder, names.private_decided.c_str(), folder, names.private_key.c_str()) != 0) {
+    return fail(Step::WritePrivateKey, errno);
+  }
+  ::fsync(folder);
+  return {};
+}
+
 std::expected<shell::Descriptor, KeyFileError> open_key_folder(
     const std::filesystem::path& folder) {
   if (auto made = shell::store::create_private_directories(folder); !made) {
@@ -34,75 +99,16 @@ std::expected<shell::Descriptor, KeyFileError> open_key_folder(
   return fd;
 }
 
-constexpr std::string_view kSecondNameMark = ".old-";
-constexpr std::size_t kSecondNameDigits = 8;
-
-std::string second_name_of(std::string_view name) {
-  return fmt::format(".{}{}{:08x}", name, kSecondNameMark, randombytes_random());
+// A folder where a key file should be cannot be replaced: refused before anything is written.
+std::expected<void, KeyFileError> check_replaceable(int folder, const std::string& name,
+                                                    Step step) {
+  struct stat status {};
+  if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(status.st_mode)) {
+    return fail(step, EISDIR);
+  }
+  return {};
 }
-
-bool is_second_name_of(std::string_view name, std::string_view entry) {
-  const std::string prefix = fmt::format(".{}{}", name, kSecondNameMark);
-  return entry.size() == prefix.size() + kSecondNameDigits && entry.starts_with(prefix) &&
-         entry.substr(prefix.size()).find_first_not_of("0123456789abcdef") ==
-             std::string_view::npos;
-}
-
-// Second names a generation killed before it could remove them: copies of old private keys,
-// which nothing else would ever remove. The program's generations take turns, so none of them
-// is in use.
-void remove_left_second_names(int folder, std::string_view name) {
-  auto names = shell::files::names_in(folder);
-  if (!names) return;
-  for (const auto& entry : *names) {
-    if (is_second_name_of(name, entry)) ::unlinkat(folder, entry.c_str(), 0);
-  }
-}
-
-// A second name for the key file in place, so that it can be put back if its partner cannot
-// follow it. The second name goes at the end of the scope unless the file was put back.
-class SecondName {
- public:
-  SecondName(int folder, const std::string& name) : folder_(folder) {
-    struct stat existing {};
-    if (::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) error_ = errno;
-      return;
-    }
-    // A folder in the key's place is left for the replacement to refuse.
-    if (S_ISDIR(existing.st_mode)) return;
-    std::string second = second_name_of(name);
-    if (::linkat(folder, name.c_str(), folder, second.c_str(), 0) != 0) {
-      error_ = errno;
-      return;
-    }
-    second_ = std::move(second);
-  }
-  SecondName(const SecondName&) = delete;
-  SecondName& operator=(const SecondName&) = delete;
-  ~SecondName() {
-    if (second_) ::unlinkat(folder_, second_->c_str(), 0);
-  }
-
-  // errno when the second name could not be made.
-  std::optional<int> error() const { return error_; }
-
-  // Puts the old file back under `name`, or, when there was none, removes what is there now.
-  // Should even that fail, the old file stays under its second name rather than being lost.
-  void put_back(const std::string& name) {
-    if (!second_) {
-      ::unlinkat(folder_, name.c_str(), 0);
-      return;
-    }
-    ::renameat(folder_, second_->c_str(), folder_, name.c_str());
-    second_.reset();
-  }
-
- private:
-  int folder_;
-  std::optional<std::string> second_;
-  std::optional<int> error_;
-};
 
 }  // namespace
 
@@ -113,28 +119,53 @@ std::string os_error_text(int error) {
 std::expected<void, KeyFileError> replace_key_pair(const std::filesystem::path& private_path,
                                                    std::string_view private_text,
                                                    std::string_view public_text) {
-  auto folder = open_key_folder(private_path.parent_path());
-  if (!folder) return std::unexpected(folder.error());
-  const int dir = folder->get();
-  const std::string private_name = private_path.filename();
-  const std::string public_name = private_name + ".pub";
+  auto opened = open_key_folder(private_path.parent_path());
+  if (!opened) return std::unexpected(opened.error());
+  const LockedFolder folder(std::move(*opened));
+  const int dir = folder.get();
+  const PairNames names(private_path.filename());
 
-  remove_left_second_names(dir, private_name);
-  SecondName old_private(dir, private_name);
-  if (auto error = old_private.error()) return fail(Step::WritePrivateKey, *error);
-  // Each file is replaced whole, 0600 and the program's own, whatever it was before.
+  if (auto settled = settle(dir, names); !settled) return settled;
+  if (auto checked = check_replaceable(dir, names.private_key, Step::WritePrivateKey); !checked)
+    return checked;
+  if (auto checked = check_replaceable(dir, names.public_key, Step::WritePublicKey); !checked)
+    return checked;
+
+  // Each file is written whole, 0600 and the program's own, whatever the old one was.
   using shell::files::Ownership;
   if (auto written =
-          shell::files::replace_file(dir, private_name, private_text, Ownership::Private);
+          shell::files::replace_file(dir, names.private_written, private_text, Ownership::Private);
       !written) {
     return fail(Step::WritePrivateKey, written.error().error);
   }
-  if (auto written = shell::files::replace_file(dir, public_name, public_text, Ownership::Private);
+  if (auto written =
+          shell::files::replace_file(dir, names.public_staged, public_text, Ownership::Private);
       !written) {
-    old_private.put_back(private_name);
+    ::unlinkat(dir, names.private_written.c_str(), 0);
     return fail(Step::WritePublicKey, written.error().error);
   }
-  return {};
+  // The change is decided here, in one step.
+  if (::renameat(dir, names.private_written.c_str(), dir, names.private_decided.c_str()) != 0) {
+    const int error = errno;
+    (void)settle(dir, names);
+    return fail(Step::WritePrivateKey, error);
+  }
+  ::fsync(dir);
+  auto settled = settle(dir, names);
+  if (!settled && settled.error().step == Step::WritePublicKey) {
+    // Nothing has moved yet: the change is called off, and the old pair stays.
+    ::unlinkat(dir, names.private_decided.c_str(), 0);
+    (void)settle(dir, names);
+  }
+  return settled;
+}
+
+void settle_key_pair(const std::filesystem::path& private_path) {
+  shell::Descriptor opened(
+      ::open(private_path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!opened) return;
+  const LockedFolder folder(std::move(opened));
+  (void)settle(folder.get(), PairNames(private_path.filename()));
 }
 
 }  // namespace varnu::ssh

@@ -5,6 +5,11 @@
 // item holds one whole version, the one it held before or one written since; the program then
 // starts again in the same home and reads exactly what the disk holds.
 //
+// The key pair is killed the same way while the page generates key after key: each kill falls at
+// or just after one of the renames a generation makes, and once the program has started again
+// the two key files are one pair, the old or a new one, and the old private key is still there
+// while the public key on disk is the old one.
+//
 // The moments come from a seeded schedule, the same in every run, and fall while the program
 // works in its folders: the kill follows a drawn number of file system events there, after a
 // drawn delay of under a millisecond. Moments drawn on a clock alone would nearly always fall
@@ -16,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <expected>
@@ -31,6 +37,7 @@
 #include <vector>
 
 #include "varnu/desktop/desktop_app.hpp"
+#include "varnu/test/program.hpp"
 
 namespace varnu::desktop {
 namespace {
@@ -188,15 +195,13 @@ class Home {
 // Changes in folders, as the kernel reports them.
 class FolderEvents {
  public:
-  explicit FolderEvents(const std::vector<fs::path>& folders)
+  // Everything but reads by default: the program reads nothing while it saves.
+  explicit FolderEvents(const std::vector<fs::path>& folders,
+                        std::uint32_t kinds = IN_ALL_EVENTS & ~(IN_ACCESS | IN_CLOSE_NOWRITE))
       : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
     EXPECT_GE(fd_, 0) << "no inotify";
     for (const auto& folder : folders) {
-      // Everything but reads: the program reads nothing while it saves.
-      EXPECT_GE(
-          ::inotify_add_watch(fd_, folder.c_str(), IN_ALL_EVENTS & ~(IN_ACCESS | IN_CLOSE_NOWRITE)),
-          0)
-          << folder;
+      EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), kinds), 0) << folder;
     }
   }
   ~FolderEvents() { ::close(fd_); }
@@ -338,6 +343,90 @@ TEST(KillAtAnyMoment, EveryStoreAndFileHoldsOneWholeVersionAndTheProgramStartsAg
   // A store the program could not read at start would have been replaced by a fresh record.
   EXPECT_EQ(app.log().find("Failed to deserialize setting"), std::string::npos);
   EXPECT_EQ(app.log().find("No stored setting found"), std::string::npos);
+}
+
+// The key pair on disk: the two files' texts.
+struct KeyPair {
+  std::string private_key;
+  std::string public_key;
+  friend bool operator==(const KeyPair&, const KeyPair&) = default;
+};
+
+KeyPair key_pair_in(const fs::path& folder) {
+  return {read_file(folder / "id_ed25519"), read_file(folder / "id_ed25519.pub")};
+}
+
+// The public key OpenSSH derives from the private key file: "ssh-ed25519 <base64>".
+std::string public_key_of(const fs::path& private_key) {
+  const auto derived = test::run_to_end({"ssh-keygen", "-y", "-P", "", "-f", private_key});
+  std::string line = derived.output;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+TEST(KillAtAnyMoment, TheKeyPairIsOneWholePairOldOrNew) {
+  constexpr int kKeyRounds = 10;
+  // A generation renames five times; the kills walk over the renames of two generations.
+  constexpr int kRenamesPerGeneration = 5;
+  constexpr int kLongestKeyDelayUs = 200;
+  const Json id = "0000000a-0000-4000-8000-000000000000";
+  std::unique_ptr<Home> home;
+  DesktopApp app(bridge_probe_binary(), [&home](const test::HermeticHome& hermetic) {
+    home = std::make_unique<Home>(hermetic.data_home() / VARNU_TEST_IDENTIFIER);
+    home->prepare();
+  });
+  const fs::path keys = home->data() / ".ssh";
+  const Outcome first = app.invoke("generate_ssh_key", {{"id", id}});
+  ASSERT_TRUE(first.ok) << first.value.dump();
+  KeyPair before = key_pair_in(keys);
+  std::mt19937 schedule(kScheduleSeed);
+
+  for (int round = 1; round <= kKeyRounds; ++round) {
+    const int renames = 1 + (round - 1) % (2 * kRenamesPerGeneration);
+    const auto delay = std::chrono::microseconds(
+        std::uniform_int_distribution<int>(0, kLongestKeyDelayUs)(schedule));
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(delay.count()) +
+                 " us after rename " + std::to_string(renames) + " in the key folder");
+    // Counted from the round's first generation on, so that the kills walk over its renames and
+    // those of the next.
+    FolderEvents renaming({keys}, IN_MOVED_TO);
+    app.run(R"JS(
+      const [id] = arguments;
+      (async () => {
+        for (;;) await window.__varnu.invoke("generate_ssh_key", { id });
+      })();
+      return true;
+    )JS",
+            Json::array({id}));
+    app.kill([&] {
+      EXPECT_TRUE(renaming.wait_for(renames, DesktopApp::kPatience)) << "the generations stopped";
+      std::this_thread::sleep_for(delay);
+    });
+
+    app.start();
+    // Reading the key finishes whatever the kill cut short.
+    const Outcome setting = app.invoke("get_setting");
+    ASSERT_TRUE(setting.ok) << setting.value.dump();
+    const KeyPair after = key_pair_in(keys);
+    EXPECT_EQ(setting.value.value("ssh_key", Json()), after.public_key);
+    EXPECT_EQ(public_key_of(keys / "id_ed25519") + " e10@",
+              after.public_key.substr(0, after.public_key.find('@') + 1))
+        << "the two files are one pair";
+    if (after.public_key == before.public_key) {
+      EXPECT_EQ(after.private_key, before.private_key) << "the old pair, whole";
+    } else {
+      EXPECT_NE(after.private_key, before.private_key) << "a new pair, whole";
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(keys)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"id_ed25519", "id_ed25519.pub"}))
+        << "nothing of a cut-short generation is left";
+    if (testing::Test::HasFailure()) return;
+    std::cout << "round " << round << ": " << (after == before ? "the old pair" : "a new pair")
+              << "\n";
+    before = after;
+  }
 }
 
 }  // namespace

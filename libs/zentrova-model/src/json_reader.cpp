@@ -170,6 +170,11 @@ std::expected<std::uint8_t, Error> read_u8(const Value& value) {
 
 std::expected<std::string, Error> read_string(const Value& value) {
   if (value.kind != Value::Kind::String) return std::unexpected(invalid_type(value, "a string"));
+  if (value.text.size() > kStringFieldLimit) {
+    return std::unexpected(
+        custom_error(value, fmt::format("invalid length {}, expected a string of at most {} bytes",
+                                        value.text.size(), kStringFieldLimit)));
+  }
   return value.text;
 }
 

@@ -36,7 +36,8 @@ struct Incoming {
   Response response;
   bool headers_complete = false;
   const HttpClient::BodyWanted* wants_body = nullptr;
-  bool body_skipped = false;  // the headers told that the body is not wanted
+  bool body_skipped = false;    // the headers told that the body is not wanted
+  bool body_too_large = false;  // the body ran past kBodySizeLimit
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -73,7 +74,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<Incoming*>(user)->response.body.append(data, size * count);
+  auto& incoming = *static_cast<Incoming*>(user);
+  if (size * count > kBodySizeLimit - incoming.response.body.size()) {
+    // Any other count than the one given ends the transfer here.
+    incoming.body_too_large = true;
+    incoming.response.body.clear();
+    return 0;
+  }
+  incoming.response.body.append(data, size * count);
   return size * count;
 }
 
@@ -185,7 +193,9 @@ std::expected<Response, ClientError> HttpClient::perform(const Request& request,
 
   CURLcode code = curl_easy_perform(curl);
   if (code != CURLE_OK) {
-    ClientError error = client_error(code, detail);
+    ClientError error = incoming.body_too_large
+                            ? ClientError{fmt::format("body larger than {} bytes", kBodySizeLimit)}
+                            : client_error(code, detail);
     if (!incoming.headers_complete) return std::unexpected(std::move(error));
     if (!incoming.body_skipped) incoming.response.body_error = std::move(error);
   }

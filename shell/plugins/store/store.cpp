@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "depth_limited_json.hpp"
 #include "store/log_target.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/shell/store.hpp"
@@ -11,15 +12,20 @@
 namespace varnu::shell::store {
 namespace {
 
-// A missing, unreadable or malformed file, or one that holds anything but an object, reads as an
-// empty store: the program starts with defaults rather than not at all.
+// How deep a store file may nest. Its values come from the page through bridge messages, which
+// nest no deeper than this; a file nested deeper was not written by the program.
+constexpr std::size_t kMaxFileDepth = 128;
+
+// A missing, unreadable, malformed or too deeply nested file, or one that holds anything but an
+// object, reads as an empty store: the program starts with defaults rather than not at all.
 Json load_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Json::object();
   std::ostringstream text;
   text << in.rdbuf();
-  Json data = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  return data.is_object() ? data : Json::object();
+  std::optional<Json> data = parse_json_within_depth(text.str(), kMaxFileDepth);
+  if (!data || !data->is_object()) return Json::object();
+  return std::move(*data);
 }
 
 // The store's file text. Dumping refuses text that is not UTF-8 by throwing; `set` keeps such

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "bridge/quick_json.hpp"
+#include "depth_limited_json.hpp"
 #include "varnu/text/hex.hpp"
 
 namespace varnu::shell::bridge {
@@ -64,31 +65,11 @@ std::string_view without_lone_surrogates(std::string_view text, std::string& fix
   return text;
 }
 
-bool opens_container(Json::parse_event_t event) {
-  return event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-}
-
-// The general parser, with the depth limit; nullopt when the message nests too deep.
-std::optional<Json> read_json_checked(std::string_view text) {
-  // The parser keeps its own nesting on the heap; from the first container past the limit on,
-  // every value is discarded as it is read, so nothing deep is ever built.
-  bool too_deep = false;
-  const Json::parser_callback_t limit = [&too_deep](int depth, Json::parse_event_t event, Json&) {
-    if (opens_container(event) && static_cast<std::size_t>(depth) >= kMaxMessageDepth) {
-      too_deep = true;
-    }
-    return !too_deep;
-  };
-  Json message = Json::parse(text, limit, /*allow_exceptions=*/false);
-  if (too_deep) return std::nullopt;
-  return message;
-}
-
 std::expected<Json, std::string> read_message(std::string_view message_text) {
   std::string fixed;
   const std::string_view text = without_lone_surrogates(message_text, fixed);
   std::optional<Json> read = read_json_quickly(text, kMaxMessageDepth);
-  if (!read) read = read_json_checked(text);
+  if (!read) read = parse_json_within_depth(text, kMaxMessageDepth);
   if (!read) {
     return std::unexpected("the bridge message is nested deeper than " +
                            std::to_string(kMaxMessageDepth) + " levels");

@@ -164,6 +164,23 @@ TEST(ReadRecord, FailuresGiveTheFixedTextsAndPlaces) {
   }
 }
 
+// A text field holds at most kStringFieldLimit bytes, from a text and from the bridge alike; the
+// failure names the length, never the text.
+TEST(ReadRecord, ATextFieldLongerThanTheLimitFailsWithItsLength) {
+  const std::string longest(kStringFieldLimit, 'n');
+  const std::string too_long = longest + "n";
+  EXPECT_EQ(sample_from(R"({"id":1,"name":")" + longest + "\"}"), (Sample{1, longest, {}}));
+  auto read = sample_from(R"({"id":1,"name":")" + too_long + "\"}");
+  ASSERT_FALSE(read.has_value());
+  EXPECT_EQ(
+      read.error().display(),
+      "invalid length 65537, expected a string of at most 65536 bytes at line 1 column 65554");
+  auto bridged = read_sample(Value::from_nlohmann(nlohmann::json{{"id", 1}, {"name", too_long}}));
+  ASSERT_FALSE(bridged.has_value());
+  EXPECT_EQ(bridged.error().display(),
+            "invalid length 65537, expected a string of at most 65536 bytes");
+}
+
 TEST(ReadRecord, ValuesFromTheCommandBridgeCarryNoPlace) {
   auto read =
       read_sample(Value::from_nlohmann(nlohmann::json{{"id", -2147483648LL}, {"name", "n"}}));

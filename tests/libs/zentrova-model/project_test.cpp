@@ -62,6 +62,12 @@ TEST(Project, FailuresGiveTheFixedTexts) {
     ASSERT_FALSE(read.has_value()) << c.text;
     EXPECT_EQ(read.error().description, c.description) << c.text;
   }
+  // A name of a megabyte, which the page would be handed whole.
+  auto long_name =
+      project_from_json(R"({"id":1,"name":")" + std::string(1 << 20, 'n') + R"(","runner":0})");
+  ASSERT_FALSE(long_name.has_value());
+  EXPECT_EQ(long_name.error().description,
+            "invalid length 1048576, expected a string of at most 65536 bytes");
   auto not_a_list = projects_from_json(R"({"id":1})");
   ASSERT_FALSE(not_a_list.has_value());
   EXPECT_EQ(not_a_list.error().description, "invalid type: map, expected a sequence");

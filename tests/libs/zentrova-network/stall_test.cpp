@@ -1,7 +1,8 @@
 // Peers that stop answering: the probe, the generic pipeline and the sign-in pipeline each give up
 // with a network error instead of waiting forever, and the probe never waits for a body at all.
 // A peer that never stops, dripping a body too fast for a stall, is given up at the limit on the
-// whole call.
+// whole call; one that pours out a body larger than any answer is given up once the body passes
+// the size limit, long before any time limit, and the bytes are never all held.
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,8 @@ TEST_P(PeerStall, EndsInANetworkErrorOrWithTheHeaders) {
   }
   EXPECT_FALSE(log.contains("s3cr3t"));
   // Whatever the outcome, the connection is let go at once.
-  if (c.peer == Mode::EndlessBody || c.peer == Mode::HeadersThenSilence) {
+  if (c.peer == Mode::EndlessBody || c.peer == Mode::GigabyteBody ||
+      c.peer == Mode::HeadersThenSilence) {
     peer.wait_until_closed_by_peer(1);
   }
 }
@@ -80,6 +82,7 @@ TEST_P(PeerStall, EndsInANetworkErrorOrWithTheHeaders) {
 // Every stall waits out a limit once (the connect limit for a peer that never accepts, the stall
 // limit for the others), so each road meets one kind of stall and the cases run side by side.
 const std::string kTimedOut = "Timeout was reached";
+const std::string kTooLarge = "body larger than 4194304 bytes";
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, PeerStall,
@@ -93,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"RequestUnaccepting", Road::Request, Mode::Unaccepting,
                            network_message(), "Failed to get response: " + kTimedOut},
                       Case{"SignInSilent", Road::SignIn, Mode::Silent, network_message(),
-                           "request_login: Failed to get response: " + kTimedOut}),
+                           "request_login: Failed to get response: " + kTimedOut},
+                      Case{"RequestEndlessBody", Road::Request, Mode::EndlessBody,
+                           network_message(), "Failed to get response body: " + kTooLarge},
+                      Case{"RequestGigabyteBody", Road::Request, Mode::GigabyteBody,
+                           network_message(), "Failed to get response body: " + kTooLarge}),
 
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.label); });
 

@@ -113,6 +113,13 @@ TEST_F(StoreTest, OneStorePerResolvedPath) {
   EXPECT_NE(by_name, open_store(".account.dat"));
 }
 
+// `levels` arrays, each the only element of the one around it.
+Json nested_arrays(int levels) {
+  Json value = Json::array();
+  for (int level = 1; level < levels; ++level) value = Json::array({std::move(value)});
+  return value;
+}
+
 TEST_F(StoreTest, LoadsAnObjectAndTreatsAnythingElseAsEmpty) {
   const std::vector<std::pair<std::string, Json>> cases = {
       {R"({"environment":"Dev","setting":{"id":"x"}})",
@@ -120,6 +127,11 @@ TEST_F(StoreTest, LoadsAnObjectAndTreatsAnythingElseAsEmpty) {
       {R"({"environment": broken)", Json::object()},
       {R"(["not", "an object"])", Json::object()},
       {"", Json::object()},
+      // Nested deeper than any value the page can store: read as empty, not copied level by
+      // level until the stack runs out.
+      {R"({"x":)" + std::string(50'000, '[') + std::string(50'000, ']') + "}", Json::object()},
+      {R"({"x":)" + std::string(126, '[') + std::string(126, ']') + "}",
+       Json({{"x", nested_arrays(126)}})},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);

@@ -132,6 +132,18 @@ TEST_F(FileCommands, OpenFolderListsEveryEntryWithThePagesPrefix) {
                      "open_folder result: " + *listing));
 }
 
+// A folder named with terminal controls: the standard output line shows them escaped, so the
+// name can neither retitle the terminal nor start a forged line.
+TEST_F(FileCommands, OpenFolderEscapesControlsInTheNewPathLine) {
+  const std::string name = "t\x1b]0;owned\x07\r\nnew path /etc\xc2\x9b";
+  fs::create_directories(repo / name);
+  testing::internal::CaptureStdout();
+  auto listing = open_folder(at(repo / name) + "/");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "new path " + at(repo) + "/t\\u{1b}]0;owned\\u{7}\\r\\nnew path /etc\\u{9b}/\n");
+  ASSERT_TRUE(listing.has_value()) << listing.error();
+}
+
 TEST_F(FileCommands, OpenFolderInsertsNoSeparator) {
   auto listing = open_folder(at(repo / "src"));
   ASSERT_TRUE(listing.has_value());

@@ -57,7 +57,7 @@ TEST(UrlWithoutUserinfo, DropsCredentialsOnly) {
       {"", ""},
       // A raw "/" (or "?", "#", "@") inside the password.
       {"https://user:pa/ss@host/repo.git", "https://host/repo.git"},
-      {"https://user:p/a/ss@host:8443/a/b.git?x=1", "https://host:8443/a/b.git?x=1"},
+      {"https://user:p/a/ss@host:8443/a/b.git?x=1", "https://host:8443/a/b.git?x=***"},
       {"https://user:p@ss/w@host/repo.git", "https://host/repo.git"},
       {"https://user:pa?ss@host/repo.git", "https://host/repo.git"},
       {"https://user:pa#ss@host/repo.git", "https://host/repo.git"},
@@ -69,12 +69,26 @@ TEST(UrlWithoutUserinfo, DropsCredentialsOnly) {
       // A host with a port and an "@" in the path cannot be told from a password holding a "/";
       // it reads as one, so a secret never shows.
       {"https://host:8443/@scope/pkg", "https://scope/pkg"},
+      // Every value of the query is masked, up to a fragment; a parameter without '=' whole.
+      {"https://host/x.git?access_token=s3cr3t", "https://host/x.git?access_token=***"},
+      {"https://u:pw@host/x.git?a=1&token&b=&=v#f=2", "https://host/x.git?a=***&***&b=&=***#f=2"},
+      {"https://user:pa?ss@host/repo.git?t=1", "https://host/repo.git?t=***"},
+      {"git@host:owner/repo.git?t=1", "git@host:owner/repo.git?t=***"},
+      {"https://host/x.git?", "https://host/x.git?"},
+      {"https://host/x.git#?t=1", "https://host/x.git#?t=1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(url_without_userinfo(c.url), c.shown);
     EXPECT_EQ(without_userinfo_of(c.url, "failed for " + c.url), "failed for " + c.shown);
   }
+}
+
+// A failure text that quotes the address twice shows neither query's value.
+TEST(UrlWithoutUserinfo, MasksEveryCopyOfTheQueryInAText) {
+  EXPECT_EQ(without_userinfo_of("https://host/x.git?t=tok",
+                                "fetch https://host/x.git?t=tok: 404 for ?t=tok?t=tok"),
+            "fetch https://host/x.git?t=***: 404 for ?t=***?t=***");
 }
 
 // A text can hold the user-info so that cutting one copy out joins its two sides into another.

@@ -1,12 +1,15 @@
 // Google sign-in through the command table, with the loopback listener on its real ports, the fake
 // Google behind the exchange and the profile, and this test in the browser's part.
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -265,6 +268,49 @@ TEST_F(GoogleSignInTest, FromConsentPageToProfile) {
         "prompt = consent", "iss = https://accounts.google.com", "hd = x.io", "Emitted event."}) {
     EXPECT_NE(std::ranges::find(lines, line), lines.end()) << line;
   }
+}
+
+// An exchange that never reached Google leaves the code with its verifier for the page's next
+// try; the answer Google gives then spends it.
+TEST_F(GoogleSignInTest, AnExchangeThatFailedOnTheNetworkCanBeTriedAgain) {
+  const std::uint16_t port = start_server();
+  const Visit done = visit(agree(consent_url("http://127.0.0.1:" + std::to_string(port))));
+  ASSERT_EQ(done.status, 200);
+  ASSERT_TRUE(app_.wait_for_events(1));
+  const Json redirect = app_.emitted()[0].second;
+  const Json network_error = {
+      {"error_code", 2},
+      {"message", "Network error. Please check your internet connection and try again."}};
+  {
+    // Google's token address, with nothing listening there.
+    const test::ScopedEnv unreachable(
+        "VARNU_GOOGLE_TOKEN_ORIGIN",
+        "http://127.0.0.1:" + std::to_string(test::free_loopback_port()));
+    EXPECT_EQ(call("get_token", {{"oauthRedirect", redirect}}).value, network_error);
+  }
+  const test::Answer token = call("get_token", {{"oauthRedirect", redirect}});
+  ASSERT_TRUE(token.ok) << token.value;
+  secrets_.push_back(token.value["access_token"]);
+  EXPECT_EQ(log_.messages(varnu::log::Level::Error).size(), 1U) << "the one failed exchange";
+  EXPECT_EQ(call("get_token", {{"oauthRedirect", redirect}}).value, kUnauthorized);
+}
+
+// The listener answers this machine's loopback address only: 127.0.0.2 reaches every socket
+// bound to all addresses (it is on the loopback device too), and is refused.
+TEST_F(GoogleSignInTest, TheListenerTakesConnectionsOn127001Only) {
+  const std::uint16_t port = start_server();
+  const auto connects = [port](const char* address) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in target = test::loopback_address(port);
+    ::inet_pton(AF_INET, address, &target.sin_addr);
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
+    const int error = errno;
+    ::close(fd);
+    return connected ? std::string("connected") : std::string(std::strerror(error));
+  };
+  EXPECT_EQ(connects("127.0.0.2"), "Connection refused");
+  EXPECT_EQ(connects("127.0.0.1"), "connected");
 }
 
 TEST_F(GoogleSignInTest, TheFirstFreePortServesAndTheExchangeNamesIt) {

@@ -1,10 +1,14 @@
 // Key pairs checked by OpenSSH itself: ssh-keygen reads them (key_login_test.cpp signs in with
 // them).
 
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -44,6 +48,47 @@ std::vector<std::string> names_in(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Runs `work` in a child process traced by this one, and kills the child with SIGKILL as its
+// `nth` rename of a file begins (`after` false) or just after it has been done (`after` true).
+// Answers whether the child was killed; a child that makes fewer renames ends by itself.
+bool killed_at_rename(int nth, bool after, const std::function<void()>& work) {
+#if defined(__x86_64__)
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::raise(SIGSTOP);
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int renames = 0;
+  bool in_call = false;
+  for (;;) {
+    // Signals the child gets meanwhile are not passed on: the work raises none.
+    ::ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return false;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+    in_call = !in_call;
+    user_regs_struct registers{};
+    ::ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
+    const auto call = static_cast<long>(registers.orig_rax);
+    if (call != SYS_rename && call != SYS_renameat && call != SYS_renameat2) continue;
+    if (in_call) ++renames;
+    if (renames == nth && in_call != after) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return true;
+    }
+  }
+#else
+  (void)nth, (void)after, (void)work;
+  return false;
+#endif
 }
 
 // Sets the process's umask for the scope.
@@ -211,14 +256,15 @@ TEST_F(GenerateSshKey, AFileThatCannotBeReplacedLeavesNoMixedPair) {
   }
 }
 
-// A generation killed while it writes leaves the old private key under a second name as well;
-// the next generation removes it, and only such names.
+// A generation killed while it writes its new private key leaves the old pair as it was; the
+// next generation removes what the killed one left, and only that.
 TEST_F(GenerateSshKey, WhatAKilledGenerationLeftGoesWithTheNext) {
   generate();
   const std::string old_private = read_file(private_key());
+  const std::string old_public = read_file(public_key());
   const std::vector<std::string> others = {
-      ".id_ed25519.old-0123ABCD",     ".id_ed25519.old-0123abc", ".id_ed25519.old-0123abcde",
-      ".id_ed25519.pub.old-0123abcd", "id_ed25519.old-0123abcd", ".other.old-0123abcd",
+      ".id_ed25519.next0", ".id_ed25519.new.old", ".id_ed25519.pub.next",
+      "id_ed25519.new",    ".other.new",          ".id_ed25519.old-0123abcd",
   };
   for (const auto& name : others) std::ofstream(key_dir() / name) << name;
   const auto end = test::run_in_child([] {
@@ -227,16 +273,8 @@ TEST_F(GenerateSshKey, WhatAKilledGenerationLeftGoesWithTheNext) {
     return std::string("not killed");
   });
   ASSERT_TRUE(WIFSIGNALED(end.status)) << end.answer;
-  std::vector<std::string> left;
-  for (const auto& name : names_in(key_dir())) {
-    if (name.starts_with(".id_ed25519.old-") &&
-        std::find(others.begin(), others.end(), name) == others.end()) {
-      left.push_back(name);
-    }
-  }
-  ASSERT_EQ(left.size(), 1U) << "the old private key under its second name";
-  EXPECT_EQ(read_file(key_dir() / left[0]), old_private);
   EXPECT_EQ(read_file(private_key()), old_private);
+  EXPECT_EQ(read_file(public_key()), old_public);
 
   generate();
   std::vector<std::string> expected = others;
@@ -244,6 +282,52 @@ TEST_F(GenerateSshKey, WhatAKilledGenerationLeftGoesWithTheNext) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names_in(key_dir()), expected);
   for (const auto& name : others) EXPECT_EQ(read_file(key_dir() / name), name);
+}
+
+// A generation killed at or just after any of its renames leaves, once the key is next read,
+// one whole pair, the old or the new; while the public key on disk is the old one, so is the
+// private key beside it. Nothing of the cut-short generation is left.
+TEST_F(GenerateSshKey, AGenerationKilledAtAnyRenameLeavesOneWholePair) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the rename is found by its x86-64 system call number";
+#endif
+  generate();
+  int kills = 0;
+  for (int nth = 1;; ++nth) {
+    bool ended_by_itself = false;
+    for (const bool after : {false, true}) {
+      SCOPED_TRACE((after ? "just after rename " : "at rename ") + std::to_string(nth));
+      const std::string old_private = read_file(private_key());
+      const std::string old_public = read_file(public_key());
+      if (!killed_at_rename(nth, after, [] { (void)command_generate_ssh_key(std::string(kId)); })) {
+        ended_by_itself = true;
+        break;
+      }
+      ++kills;
+      {
+        test::FakeApp app{std::string(manifest::kIdentifier)};
+        app.add_plugin(shell::store::make_plugin());
+        ASSERT_TRUE(
+            (*shell::store::open(app, ".setting.dat"))
+                ->set("setting", {{"id", kId}, {"haptic_feedback", true}, {"ssh_key", nullptr}}));
+        test::Call get("get_setting");
+        ASSERT_TRUE(dispatch_command(app, get.invocation()));
+        const test::Answer setting = get.wait();
+        ASSERT_TRUE(setting.ok) << setting.value.dump();
+        EXPECT_EQ(setting.value["ssh_key"], read_file(public_key()));
+      }
+      const std::string public_text = read_file(public_key());
+      const auto derived = test::run_to_end({"ssh-keygen", "-y", "-P", "", "-f", private_key()});
+      EXPECT_EQ(derived.output, public_text.substr(0, 80) + "\n") << "the two files are one pair";
+      if (public_text == old_public) {
+        EXPECT_EQ(read_file(private_key()), old_private) << "the registered private key is kept";
+      }
+      EXPECT_EQ(names_in(key_dir()), (std::vector<std::string>{"id_ed25519", "id_ed25519.pub"}));
+      if (HasFailure()) return;
+    }
+    if (ended_by_itself) break;
+  }
+  EXPECT_GE(kills, 4) << "a generation renames at least twice";
 }
 
 TEST_F(GenerateSshKey, CommentNumberFromTheIdThroughTheBridge) {

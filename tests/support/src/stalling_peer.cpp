@@ -26,6 +26,8 @@ constexpr std::string_view kHeadersThenSilence =
     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n{\"id\":";
 constexpr std::string_view kEndlessHeaders =
     "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+constexpr std::string_view kGigabyteHeaders =
+    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1073741824\r\n\r\n";
 constexpr std::string_view kDripHeaders =
     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n";
 // Eighty bytes a second: far above any stall floor, far below what would end the body soon.
@@ -36,6 +38,8 @@ std::string_view head_of(StallingPeer::Mode mode) {
   switch (mode) {
     case StallingPeer::Mode::HeadersThenSilence:
       return kHeadersThenSilence;
+    case StallingPeer::Mode::GigabyteBody:
+      return kGigabyteHeaders;
     case StallingPeer::Mode::Drip:
       return kDripHeaders;
     default:
@@ -134,7 +138,9 @@ struct StallingPeer::Impl {
       std::vector<pollfd> polled{{wake[0], POLLIN, 0}, {listener, POLLIN, 0}};
       if (mode == Mode::Unaccepting) polled[1].events = 0;
       for (const auto& connection : connections) {
-        const bool streaming = mode == Mode::EndlessBody && connection.answered;
+        // The gigabyte body is the endless one's chunks, sent as its plain bytes.
+        const bool streaming =
+            (mode == Mode::EndlessBody || mode == Mode::GigabyteBody) && connection.answered;
         polled.push_back(
             {connection.fd, static_cast<short>(POLLIN | (streaming ? POLLOUT : 0)), 0});
       }

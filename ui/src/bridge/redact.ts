@@ -11,18 +11,37 @@ export function redactLogMessage(message: string): string {
 }
 
 /**
- * Masks the password of a text that is one URL as a whole, such as the Clone dialog's field, as
- * the back end reads it: a ":" before the first "@" (after "://", or from the start in the scp
- * form "user:pw@host:path") starts a password, which may hold "/", "?", "#" and "@", so the
- * user-info runs to the last "@". A host with a port and an "@" later in the path reads the same
- * way: shown too little rather than a secret shown. A user name alone is left to redactLogMessage.
+ * Masks the password and the query's values of a text that is one URL as a whole, such as the
+ * Clone dialog's field, as the back end reads it: a ":" before the first "@" (after "://", or from
+ * the start in the scp form "user:pw@host:path") starts a password, which may hold "/", "?", "#"
+ * and "@", so the user-info runs to the last "@". A host with a port and an "@" later in the path
+ * reads the same way: shown too little rather than a secret shown. A user name alone is left to
+ * redactLogMessage. The query may carry a token as well ("?access_token=…"): every value in it is
+ * masked, and a parameter without "=" whole.
  */
 export function redactUrl(url: string): string {
   const scheme = url.indexOf(SCHEME_SEPARATOR);
   const start = scheme < 0 ? 0 : scheme + SCHEME_SEPARATOR.length;
   const firstAt = url.indexOf("@", start);
-  if (firstAt < 0 || !url.slice(start, firstAt).includes(":")) return url;
-  return url.slice(0, start) + MASK + url.slice(url.lastIndexOf("@"));
+  if (firstAt < 0 || !url.slice(start, firstAt).includes(":")) return maskQuery(url, start);
+  return url.slice(0, start) + MASK + maskQuery(url.slice(url.lastIndexOf("@")), 0);
+}
+
+/** The URL with the values of the query that starts at its first "?" from `from` masked. */
+function maskQuery(url: string, from: number): string {
+  const mark = url.slice(from).search(/[?#]/);
+  if (mark < 0 || url[from + mark] !== "?") return url;
+  const start = from + mark + 1;
+  const hash = url.indexOf("#", start);
+  const end = hash < 0 ? url.length : hash;
+  const masked = url.slice(start, end).split("&").map(maskParameter).join("&");
+  return url.slice(0, start) + masked + url.slice(end);
+}
+
+function maskParameter(parameter: string): string {
+  const equals = parameter.indexOf("=");
+  if (equals < 0) return parameter === "" ? "" : MASK;
+  return equals + 1 < parameter.length ? parameter.slice(0, equals + 1) + MASK : parameter;
 }
 
 /**

@@ -87,7 +87,7 @@ describe("log redaction", () => {
   // scheme, so the user-info after a ":" runs to the last "@", as the back end reads it.
   test.each([
     ["https://user:pa/ss@host/repo.git", "https://***@host/repo.git"],
-    ["https://user:p@ss/w?x#y@host:8443/a/b.git?q=1", "https://***@host:8443/a/b.git?q=1"],
+    ["https://user:p@ss/w?x#y@host:8443/a/b.git?q=1", "https://***@host:8443/a/b.git?q=***"],
     ["user:pw@host:path/repo.git", "***@host:path/repo.git"],
     ["user:p/w@host:owner/repo.git", "***@host:owner/repo.git"],
     ["https://host:8443/@scope/pkg", "https://***@scope/pkg"],
@@ -96,6 +96,13 @@ describe("log redaction", () => {
     ["https://github.com/a/b", "https://github.com/a/b"],
     ["user:pw", "user:pw"],
     ["", ""],
+    // Every value of the query is masked, up to a fragment, as the back end masks it.
+    ["https://host/x.git?access_token=s3cr3t", "https://host/x.git?access_token=***"],
+    ["https://u:pw@host/x.git?a=1&token&b=&=v#f=2", "https://***@host/x.git?a=***&***&b=&=***#f=2"],
+    ["https://user:pa?ss@host/repo.git?t=1", "https://***@host/repo.git?t=***"],
+    ["git@host:owner/repo.git?t=1", "git@host:owner/repo.git?t=***"],
+    ["https://host/x.git?", "https://host/x.git?"],
+    ["https://host/x.git#?t=1", "https://host/x.git#?t=1"],
   ])("the URL %j", (url, shown) => {
     expect(redactUrl(url)).toBe(shown);
   });

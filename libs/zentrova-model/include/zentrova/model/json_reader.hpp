@@ -98,8 +98,14 @@ Error invalid_type(const Value& value, std::string_view expected);
 Error invalid_value(const Value& value, std::string_view expected);
 Error custom_error(const Value& value, std::string description);
 
-// Value readers. A number with a fraction or an exponent is never an integer; an integer out of
-// the kind's range fails with its range text.
+// The longest text a string field may hold. Every text of a record is a name, a message, an
+// address or a token of a few hundred bytes at most; the page is handed each of them, and a page
+// handed megabytes of one name gives out.
+inline constexpr std::size_t kStringFieldLimit = std::size_t{64} * 1024;
+
+// Value readers. A string longer than kStringFieldLimit bytes fails with its length. A number with
+// a fraction or an exponent is never an integer; an integer out of the kind's range fails with its
+// range text.
 std::expected<std::int32_t, Error> read_i32(const Value& value);
 std::expected<std::int64_t, Error> read_i64(const Value& value);
 std::expected<std::uint32_t, Error> read_u32(const Value& value);

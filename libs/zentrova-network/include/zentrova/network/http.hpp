@@ -7,6 +7,7 @@
 // send.
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -30,6 +31,11 @@ inline constexpr long kStallBytesPerSecond = 1;
 // answer is a few kilobytes of JSON that starts within the stall limit, which even a slow link
 // delivers in a fraction of the rest.
 inline constexpr std::chrono::seconds kTotalTimeLimit{60};
+
+// The most body bytes a call reads. Real answers are a few kilobytes of JSON; a body that runs
+// past this is given up as it arrives, before it is held, and fails the call like a transfer that
+// breaks off.
+inline constexpr std::size_t kBodySizeLimit = std::size_t{4} * 1024 * 1024;
 
 // The limits of one client. Every call of the program uses the defaults; tests shorten them.
 struct TimeLimits {

@@ -2,7 +2,8 @@
 // A loopback TCP server that stalls on purpose, for tests of what the program does when a peer
 // stops answering. By its mode it accepts connections and says nothing, or reads the HTTP request
 // and sends a "200 OK" with its headers and the start of a body and then nothing more, or sends a
-// body that never ends, or drips a body a few bytes at a time, too fast for a stall and too slow
+// body that never ends, or one that says it is a gigabyte long and sends it as fast as it is read,
+// or drips a body a few bytes at a time, too fast for a stall and too slow
 // to end for a long while, or never accepts at all (its queue is full, so a connection attempt
 // never completes). Connections stay open until release() or the end of the scope; a dripping
 // one is closed by the peer once it has dripped for kDripTime, its body still unfinished.
@@ -16,7 +17,7 @@ namespace varnu::test {
 
 class StallingPeer {
  public:
-  enum class Mode { Silent, HeadersThenSilence, EndlessBody, Drip, Unaccepting };
+  enum class Mode { Silent, HeadersThenSilence, EndlessBody, GigabyteBody, Drip, Unaccepting };
   static constexpr std::chrono::seconds kDripTime{10};
 
   // Listens at once on 127.0.0.1 and a free port; throws std::runtime_error when it cannot.
