@@ -34,7 +34,9 @@ FirstScreen::FirstScreen() : display_(XOpenDisplay(nullptr)) {
 
 // Closing the connection frees the damage object; the window may be gone already, and the damage
 // object with it.
-FirstScreen::~FirstScreen() { XCloseDisplay(display_); }
+FirstScreen::~FirstScreen() {
+  XCloseDisplay(display_);
+}
 
 // A grid of pixels is enough: text, a border or a control puts a second colour on it.
 bool FirstScreen::shows_more_than_background(Window window) {

@@ -44,6 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using varnu::test::process_tree;
 
 constexpr auto kSettle = std::chrono::seconds(3);
 constexpr auto kScreenLimit = std::chrono::seconds(60);
@@ -61,15 +62,6 @@ struct Sample {
   double pss_mib = 0;
   bool alone = true;  // no other WebKit process ran when the memory was read
 };
-
-// `root` and every process below it.
-std::vector<pid_t> process_tree(pid_t root) {
-  std::vector<pid_t> tree{root};
-  for (std::size_t i = 0; i < tree.size(); ++i) {
-    for (pid_t child : varnu::test::child_processes(tree[i])) tree.push_back(child);
-  }
-  return tree;
-}
 
 double pss_mib(pid_t pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");

@@ -13,9 +13,6 @@
 //   typing-bench <bare-window> <files folder>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,14 +28,11 @@
 #include <fmt/core.h>
 
 #include "../goal.hpp"
+#include "bare_window_process.hpp"
 #include "painted_frames.hpp"
 #include "varnu/desktop/desktop_app.hpp"
 #include "varnu/desktop/x11_windows.hpp"
-#include "varnu/test/environment.hpp"
-#include "varnu/test/processes.hpp"
 #include "x_keys.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -91,13 +85,6 @@ std::string size_text(const fs::path& file) {
 
 std::string label(const SampleFile& sample, const fs::path& files) {
   return size_text(files / sample.source) + " " + sample.shape;
-}
-
-// GTK's caret blink, which WebKit follows for the page's own caret, is off in `home`.
-void still_caret(const varnu::test::HermeticHome& home) {
-  fs::create_directories(home.config_home() / "gtk-3.0");
-  std::ofstream(home.config_home() / "gtk-3.0" / "settings.ini")
-      << "[Settings]\ngtk-cursor-blink = false\n";
 }
 
 struct KeyTimes {
@@ -162,32 +149,14 @@ KeyTimes type_isolated(PaintedFrames& painted, XKeys& keys, const fs::path& file
 
 // The least the web view costs: the same keys in a bare window's <textarea> holding the same file.
 Figures textarea_floor(const fs::path& bare_window, const fs::path& file) {
-  const varnu::test::HermeticHome home;
-  still_caret(home);
-  std::string program = bare_window.string(), flag = "--textarea", path = file.string();
-  char* argv[] = {program.data(), flag.data(), path.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) fail("cannot start " + program);
-  if (!varnu::desktop::wait_for_window(pid, std::chrono::seconds(30))) fail("no bare window");
-  Figures result;
-  {
-    PaintedFrames painted;
-    if (!painted.first_after(0, std::chrono::seconds(30))) fail("the bare window never painted");
-    XKeys keys(painted.window());
-    result = figures(type_isolated(painted, keys).to_paint_ms);
+  const varnu::bench::BareWindowProcess bare(bare_window, {"--textarea", file.string()});
+  if (!varnu::desktop::wait_for_window(bare.pid(), std::chrono::seconds(30))) {
+    fail("no bare window");
   }
-  std::vector<pid_t> tree{pid};
-  for (std::size_t i = 0; i < tree.size(); ++i) {
-    for (pid_t child : varnu::test::child_processes(tree[i])) tree.push_back(child);
-  }
-  for (pid_t member : tree) kill(member, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return result;
+  PaintedFrames painted;
+  if (!painted.first_after(0, std::chrono::seconds(30))) fail("the bare window never painted");
+  XKeys keys(painted.window());
+  return figures(type_isolated(painted, keys).to_paint_ms);
 }
 
 // Stamps, in the page's clock (milliseconds since the epoch), the click on a file of the Explorer
@@ -341,7 +310,7 @@ int main(int argc, char** argv) {
   varnu::bench::print_row("Typing, bare WebKitGTK <textarea>, " + label(kSmall, files),
                           paint_text(floor));
 
-  const DesktopApp app(varnu::desktop::varnu_binary(), still_caret);
+  const DesktopApp app(varnu::desktop::varnu_binary(), varnu::bench::still_caret);
   const fs::path repository = app.app_data_dir() / kRepository;
   fs::create_directories(repository);
   std::ofstream(repository / "Gemfile") << "source \"https://rubygems.org\"\n";
