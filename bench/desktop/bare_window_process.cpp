@@ -28,6 +28,7 @@ BareWindowProcess::BareWindowProcess(const std::filesystem::path& binary,
   std::vector<std::string> words{binary.string()};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

@@ -240,6 +240,7 @@ Burst type_burst(PaintedFrames& painted, XKeys& keys, const fs::path& file) {
   Burst burst;
   burst.last_on_disk_ms = epoch_ms() - sent.back();
   std::vector<double> to_paint;
+  to_paint.reserve(sent.size());
   for (double key : sent) to_paint.push_back(first_paint_after(painted, key) - key);
   burst.paint = figures(to_paint);
   return burst;

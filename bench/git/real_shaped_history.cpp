@@ -160,6 +160,7 @@ fs::path make_real_shaped_history(const fs::path& root, const char* name,
   Random random(0x5eed2026);
   const std::vector<std::string> tree = folders(random, shape.files);
   std::vector<File> files;
+  files.reserve(static_cast<std::size_t>(shape.files));
   for (int i = 0; i < shape.files; ++i) files.push_back(new_file(random, tree, i));
   // What sits at the top of a project beside its sources.
   for (const char* top : {"README.md", "package.json", "tsconfig.json", "eslint.config.js",
