@@ -1,5 +1,6 @@
 #include "first_screen.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 
@@ -56,7 +57,25 @@ bool FirstScreen::shows_more_than_background(Window window) {
   return more;
 }
 
-std::optional<double> FirstScreen::wait(std::chrono::milliseconds limit) {
+// GTK names the process of each window it maps in _NET_WM_PID.
+bool FirstScreen::belongs_to(Window window, pid_t program) {
+  const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) != Success ||
+      data == nullptr) {
+    return false;
+  }
+  const bool ours = count == 1 && format == 32 &&
+                    *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(program);
+  XFree(data);
+  return ours;
+}
+
+std::optional<double> FirstScreen::wait(pid_t program, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   pollfd connection{ConnectionNumber(display_), POLLIN, 0};
   while (std::chrono::steady_clock::now() < deadline) {
@@ -69,7 +88,8 @@ std::optional<double> FirstScreen::wait(std::chrono::milliseconds limit) {
     if (event.type == MapNotify && window_ == 0) {
       XWindowAttributes attributes{};
       if (XGetWindowAttributes(display_, event.xmap.window, &attributes) == 0 ||
-          attributes.width < kSmallest || attributes.height < kSmallest) {
+          attributes.width < kSmallest || attributes.height < kSmallest ||
+          !belongs_to(event.xmap.window, program)) {
         continue;
       }
       window_ = event.xmap.window;

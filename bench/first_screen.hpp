@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <optional>
@@ -20,11 +21,13 @@ class FirstScreen {
   FirstScreen(const FirstScreen&) = delete;
   FirstScreen& operator=(const FirstScreen&) = delete;
 
-  // The time (milliseconds since the epoch) of that paint, waiting for it up to `limit`.
-  std::optional<double> wait(std::chrono::milliseconds limit);
+  // The time (milliseconds since the epoch) of that paint of a window of `program`, waiting for
+  // it up to `limit`.
+  std::optional<double> wait(pid_t program, std::chrono::milliseconds limit);
 
  private:
   bool shows_more_than_background(Window window);
+  bool belongs_to(Window window, pid_t program);
 
   Display* display_ = nullptr;
   int damage_event_ = 0;

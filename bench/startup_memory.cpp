@@ -138,7 +138,7 @@ std::optional<Sample> measure(const Program& program) {
   if (error != 0) return std::nullopt;
 
   std::optional<Sample> sample;
-  if (const auto shown = screen.wait(kScreenLimit)) {
+  if (const auto shown = screen.wait(pid, kScreenLimit)) {
     sample = Sample{*shown - start, 0};
     std::this_thread::sleep_for(kSettle);
     const auto alone_by = Clock::now() + kAloneLimit;

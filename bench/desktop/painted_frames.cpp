@@ -42,23 +42,25 @@ Window largest_window(Display* display) {
 
 }  // namespace
 
-PaintedFrames::PaintedFrames() : display_(XOpenDisplay(nullptr)) {
+PaintedFrames::PaintedFrames() : PaintedFrames(Window{0}) {}
+
+PaintedFrames::PaintedFrames(Window window) : display_(XOpenDisplay(nullptr)), window_(window) {
   if (display_ == nullptr) fail("no display");
   int error_base = 0;
   if (XDamageQueryExtension(display_, &damage_event_, &error_base) == 0) {
     fail("the display has no damage extension");
   }
-  window_ = largest_window(display_);
+  if (window_ == 0) window_ = largest_window(display_);
   if (window_ == 0) fail("no window to watch");
   damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
   XSync(display_, False);
   reader_ = std::thread([this] { read_events(); });
 }
 
+// Closing the connection frees the damage object, which the window took with it if it is gone.
 PaintedFrames::~PaintedFrames() {
   stop_ = true;
   reader_.join();
-  XDamageDestroy(display_, damage_);
   XCloseDisplay(display_);
 }
 

@@ -21,6 +21,8 @@ class PaintedFrames {
  public:
   // Watches the largest top-level window on the display in DISPLAY; fails the bench without one.
   PaintedFrames();
+  // Watches `window`, where other programs' windows share the display.
+  explicit PaintedFrames(Window window);
   ~PaintedFrames();
   PaintedFrames(const PaintedFrames&) = delete;
   PaintedFrames& operator=(const PaintedFrames&) = delete;

@@ -10,7 +10,7 @@
 
 namespace varnu::bench {
 
-XKeys::XKeys(Window window) : display_(XOpenDisplay(nullptr)) {
+XKeys::XKeys(Window window) : display_(XOpenDisplay(nullptr)), window_(window) {
   int event_base = 0, error_base = 0, major = 0, minor = 0;
   if (display_ == nullptr ||
       XTestQueryExtension(display_, &event_base, &error_base, &major, &minor) == 0) {
@@ -30,6 +30,7 @@ XKeys::~XKeys() {
 
 double XKeys::type(char letter) {
   const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(std::string(1, letter).c_str()));
+  XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XFlush(display_);
   const double sent = epoch_ms();

@@ -14,12 +14,14 @@ class XKeys {
   XKeys(const XKeys&) = delete;
   XKeys& operator=(const XKeys&) = delete;
 
-  // Presses and lets go the key of a lower-case letter; the time (milliseconds since the epoch)
-  // the press left for the server.
+  // Presses and lets go the key of a lower-case letter in the window, which takes the focus back
+  // first should another program have taken it; the time (milliseconds since the epoch) the
+  // press left for the server.
   double type(char letter);
 
  private:
   Display* display_ = nullptr;
+  Window window_ = 0;
 };
 
 }  // namespace varnu::bench
