@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../goal.hpp"
 #include "src/manifest/embedded_assets.hpp"
 #include "varnu/shell/asset_server.hpp"
 
@@ -78,11 +79,11 @@ int main() {
     }
   });
 
-  const std::string name = "Serving the " + std::to_string(urls.size()) + " start files";
-  std::printf(
-      "%-34s ours %8.2f ms  %-22s %8.2f ms  ratio %5.2fx (goal <= %.1fx; %zu KB stored, "
-      "%zu KB plain)\n",
-      name.c_str(), served, "brotli decode alone", decoded, served / decoded, kGoal,
-      stored_bytes / 1000, plain_bytes / 1000);
+  varnu::bench::print_goal_row(
+      "Serving the " + std::to_string(urls.size()) + " start files",
+      fmt::format(
+          "ours {:.2f} ms, brotli decode alone {:.2f} ms ({:.2f}x; {} KB stored, {} KB plain)",
+          served, decoded, served / decoded, stored_bytes / 1000, plain_bytes / 1000),
+      fmt::format("<= {:.1f}x", kGoal), served / decoded <= kGoal);
   return sink == 0 ? 1 : 0;
 }

@@ -7,12 +7,6 @@
 
 namespace varnu::bench {
 
-double epoch_ms() {
-  return std::chrono::duration<double, std::milli>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 namespace {
 
 // The program's window: the largest mapped child of the root (the bench's display holds no
@@ -48,23 +42,25 @@ Window largest_window(Display* display) {
 
 }  // namespace
 
-PaintedFrames::PaintedFrames() : display_(XOpenDisplay(nullptr)) {
+PaintedFrames::PaintedFrames() : PaintedFrames(Window{0}) {}
+
+PaintedFrames::PaintedFrames(Window window) : display_(XOpenDisplay(nullptr)), window_(window) {
   if (display_ == nullptr) fail("no display");
   int error_base = 0;
   if (XDamageQueryExtension(display_, &damage_event_, &error_base) == 0) {
     fail("the display has no damage extension");
   }
-  const Window window = largest_window(display_);
-  if (window == 0) fail("no window to watch");
-  damage_ = XDamageCreate(display_, window, XDamageReportNonEmpty);
+  if (window_ == 0) window_ = largest_window(display_);
+  if (window_ == 0) fail("no window to watch");
+  damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
   XSync(display_, False);
   reader_ = std::thread([this] { read_events(); });
 }
 
+// Closing the connection frees the damage object, which the window took with it if it is gone.
 PaintedFrames::~PaintedFrames() {
   stop_ = true;
   reader_.join();
-  XDamageDestroy(display_, damage_);
   XCloseDisplay(display_);
 }
 
@@ -101,6 +97,22 @@ std::optional<double> PaintedFrames::first_after(double epoch_ms_after,
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return std::nullopt;
+}
+
+bool PaintedFrames::wait_quiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const double quiet_ms = std::chrono::duration<double, std::milli>(quiet).count();
+  while (std::chrono::steady_clock::now() < deadline) {
+    double last = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!paints_.empty()) last = paints_.back();
+    }
+    const double now = epoch_ms();
+    if (now - last >= quiet_ms) return true;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(last + quiet_ms - now));
+  }
+  return false;
 }
 
 }  // namespace varnu::bench

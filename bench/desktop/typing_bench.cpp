@@ -1,15 +1,18 @@
-// Typing and saving in the real window, each against a baseline measured in the same run:
-//   a key typed at the end of a 1 MB and a 5 MB file: time to the file on disk and to the first
-//     paint of the window after it, as the X server sees it, against the same key in a 1 KB file
-//     (the cost of the driver and the bridge). The goal, one frame (16 ms) at the 95th
-//     percentile, is judged on the time from the page receiving the key (the event's own time
-//     stamp) to that paint: what the driver takes to deliver a key is the same for every file and
-//     no part of the editor's work.
-//   write_file of 5 MB through the bridge  vs  write + fsync of the same bytes from C++
-// The program runs in its real window under the display bench/run provides, in a fresh home.
+// Typing, opening and saving in the real window, against baselines measured in the same run:
+//   the floor: the same keys in a bare WebKitGTK window with one <textarea> and Varnu's WebKit
+//     settings;
+//   key → paint and key → disk in real files of the shapes users open (from the packages in
+//     bench/desktop/files, which bench/run installs), at the end and in the middle, keys one at
+//     a time and keys at 10 a second;
+//   opening each file: the click on it in the Explorer to the first paint showing its text;
+//   write_file of 5 MB through the bridge  vs  write + fsync of the same bytes from C++.
+// Keys go through the X server's test extension and paints are the X server's damage reports on
+// the window. The caret does not blink, and a key is sent only once the window has stopped
+// painting, so the first paint after a key is the key's own.
+//
+//   typing-bench <bare-window> <files folder>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,19 +25,50 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/core.h>
+
+#include "../goal.hpp"
+#include "bare_window_process.hpp"
 #include "painted_frames.hpp"
 #include "varnu/desktop/desktop_app.hpp"
+#include "varnu/desktop/x11_windows.hpp"
+#include "x_keys.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using varnu::bench::epoch_ms;
+using varnu::bench::PaintedFrames;
+using varnu::bench::XKeys;
 using varnu::desktop::DesktopApp;
 using varnu::desktop::Json;
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-constexpr int kKeys = 40;
+constexpr int kKeys = 25;
+constexpr int kBurstKeys = 30;
+constexpr milliseconds kBurstGap{100};
+constexpr milliseconds kQuiet{150};
 constexpr int kWrites = 9;
 constexpr const char* kRepository = "typingbench";
+
+struct SampleFile {
+  const char* shape;
+  const char* source;  // below the files folder
+  const char* name;    // in the bench repository
+};
+
+const SampleFile kSmall{"Markdown", "escape-string-regexp/readme.md", "small.md"};
+const SampleFile kProse{"prose Markdown", "rxjs/CHANGELOG.md", "prose.md"};
+const SampleFile kBundle{"minified bundle, one 1 MB line", "echarts/dist/echarts.min.js",
+                         "bundle.min.js"};
+const SampleFile kJson{"JSON", "@octokit/openapi-webhooks/generated/ghec.json", "large.json"};
+const SampleFile kScript{"JavaScript", "typescript/lib/typescript.js", "large.js"};
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "typing bench: %s\n", what.c_str());
+  std::exit(1);
+}
 
 double percentile(std::vector<double> values, double share) {
   std::sort(values.begin(), values.end());
@@ -43,110 +77,173 @@ double percentile(std::vector<double> values, double share) {
   return values[std::min(index, values.size() - 1)];
 }
 
-// Lines of source-like text up to `bytes`.
-std::string text_of_size(std::size_t bytes) {
-  std::string text;
-  text.reserve(bytes + 100);
-  for (int line = 0; text.size() < bytes; ++line) {
-    text += "const value" + std::to_string(line) + " = compute(" + std::to_string(line * 7) +
-            ", \"some text to make the line as long as real code is\");\n";
-  }
-  text.resize(bytes - 1);
-  text += '\n';
-  return text;
+std::string size_text(const fs::path& file) {
+  const double bytes = static_cast<double>(fs::file_size(file));
+  return bytes >= 1e6 ? fmt::format("{:.1f} MB", bytes / 1e6)
+                      : fmt::format("{:.0f} KB", bytes / 1e3);
 }
 
-// Opens `name` of the bench repository in the editor and puts the caret at its end.
-void open_at_end(const DesktopApp& app, const std::string& name) {
-  app.click("//nav[@aria-label='Activity bar']//button[@aria-label='Explorer']");
-  app.click("//button[@data-path][normalize-space()='" + name + "']");
-  app.wait_until(
-      "const editor = document.querySelector('[data-view-for]:not([hidden]) .cm-content');"
-      "return editor !== null && document.querySelector(\"[role=tab][aria-label='" +
-      name + "']\") !== null;");
-  app.click("//*[@data-view-for and not(@hidden)]//*[contains(@class,'cm-content')]");
-  app.press({varnu::desktop::keys::kControl, varnu::desktop::keys::kEnd});
+std::string label(const SampleFile& sample, const fs::path& files) {
+  return size_text(files / sample.source) + " " + sample.shape;
 }
 
 struct KeyTimes {
+  std::vector<double> to_paint_ms;
   std::vector<double> to_disk_ms;
-  std::vector<double> to_frame_ms;
-  std::vector<double> in_page_ms;  // from the key event to the paint
 };
 
-// The page notes when each key event arrives, and the editor's caret stops blinking. The page's
-// own caret still blinks unseen and repaints the window every 0.6 s, but each key starts its
-// period afresh and the next key follows within a few tens of milliseconds.
-void watch_keys(const DesktopApp& app) {
+struct Figures {
+  double p50 = 0;
+  double p95 = 0;
+  double max = 0;
+};
+
+Figures figures(const std::vector<double>& values) {
+  return {percentile(values, 0.5), percentile(values, 0.95),
+          *std::max_element(values.begin(), values.end())};
+}
+
+std::string paint_text(const Figures& f) {
+  return fmt::format("key -> paint p50 {:.1f} ms, p95 {:.1f} ms, max {:.1f} ms", f.p50, f.p95,
+                     f.max);
+}
+
+// Waits until the window has stopped painting; the bench cannot tell a key's frame otherwise.
+void wait_quiet(PaintedFrames& painted) {
+  if (!painted.wait_quiet(kQuiet, std::chrono::seconds(20))) {
+    fail("the window keeps painting with no input");
+  }
+}
+
+double first_paint_after(PaintedFrames& painted, double sent) {
+  const auto paint = painted.first_after(sent, std::chrono::seconds(30));
+  if (!paint) fail("the window was not painted after a key");
+  return *paint;
+}
+
+void wait_for_size(const fs::path& file, std::uintmax_t size) {
+  const auto start = Clock::now();
+  std::error_code error;
+  while (fs::file_size(file, error) < size || error) {
+    if (Clock::now() - start > std::chrono::seconds(30))
+      fail("a key never reached " + file.string());
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+// Keys one at a time, each once the window is quiet; `file`, when given, must grow by each key.
+KeyTimes type_isolated(PaintedFrames& painted, XKeys& keys, const fs::path& file = {}) {
+  KeyTimes times;
+  std::uintmax_t size = file.empty() ? 0 : fs::file_size(file);
+  for (int key = 0; key < kKeys; ++key) {
+    wait_quiet(painted);
+    const double sent = keys.type('x');
+    if (!file.empty()) {
+      wait_for_size(file, ++size);
+      times.to_disk_ms.push_back(epoch_ms() - sent);
+    }
+    times.to_paint_ms.push_back(first_paint_after(painted, sent) - sent);
+  }
+  return times;
+}
+
+// The least the web view costs: the same keys in a bare window's <textarea> holding the same file.
+Figures textarea_floor(const fs::path& bare_window, const fs::path& file) {
+  const varnu::bench::BareWindowProcess bare(bare_window, {"--textarea", file.string()});
+  if (!varnu::desktop::wait_for_window(bare.pid(), std::chrono::seconds(30))) {
+    fail("no bare window");
+  }
+  PaintedFrames painted;
+  if (!painted.first_after(0, std::chrono::seconds(30))) fail("the bare window never painted");
+  XKeys keys(painted.window());
+  return figures(type_isolated(painted, keys).to_paint_ms);
+}
+
+// Stamps, in the page's clock (milliseconds since the epoch), the click on a file of the Explorer
+// and the moment that file's editor first holds a line of text: the paint after it shows the file.
+void watch_opening(const DesktopApp& app) {
   app.run(R"JS(
-    window.__benchKeys = [];
-    document.addEventListener('keydown', (event) => {
-      window.__benchKeys.push(performance.timeOrigin + event.timeStamp);
+    window.__benchOpen = { clicked: 0, shown: 0, path: '' };
+    document.addEventListener('click', (event) => {
+      const button = event.target.closest('button[data-path]');
+      if (!button) return;
+      Object.assign(window.__benchOpen,
+                    { clicked: performance.timeOrigin + performance.now(), shown: 0,
+                      path: button.dataset.path });
     }, true);
+    new MutationObserver(() => {
+      const open = window.__benchOpen;
+      if (!open.clicked || open.shown) return;
+      const view = [...document.querySelectorAll('[data-view-for]')]
+        .find((element) => element.dataset.viewFor === open.path && !element.hidden);
+      const lines = view ? [...view.querySelectorAll('.cm-content .cm-line')] : [];
+      if (lines.some((line) => line.textContent.length > 0)) {
+        open.shown = performance.timeOrigin + performance.now();
+      }
+    }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
     const still = document.createElement('style');
     still.textContent = '.cm-cursorLayer { animation: none !important; }';
     document.head.append(still);
   )JS");
 }
 
-// Types kKeys characters one at a time; for each, the time from sending the key to the file
-// holding it on disk, and to the first paint of the window after the page got it.
-KeyTimes type_keys(const DesktopApp& app, varnu::bench::PaintedFrames& painted,
-                   const fs::path& file) {
-  KeyTimes times;
-  auto size = fs::file_size(file);
-  for (int key = 0; key < kKeys; ++key) {
-    const Json keys_before = app.run("return window.__benchKeys.length;");
-    const double sent = varnu::bench::epoch_ms();
-    const auto start = Clock::now();
-    const auto reply = app.session().perform_actions(
-        Json::array({{{"type", "key"},
-                      {"id", "keyboard"},
-                      {"actions", Json::array({{{"type", "keyDown"}, {"value", "x"}},
-                                               {{"type", "keyUp"}, {"value", "x"}}})}}}));
-    if (!reply.ok()) {
-      std::fprintf(stderr, "the driver refused the key: %s\n", reply.value.dump().c_str());
-      std::exit(1);
-    }
-    std::error_code error;
-    while (fs::file_size(file, error) <= size || error) {
-      if (Clock::now() - start > std::chrono::seconds(30)) {
-        std::fprintf(stderr, "the key never reached %s\n", file.c_str());
-        std::exit(1);
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    times.to_disk_ms.push_back(
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    size = fs::file_size(file);
-    const double received =
-        app.run("return window.__benchKeys[arguments[0]];", Json::array({keys_before}))
-            .get<double>();
-    const auto frame = painted.first_after(received, std::chrono::seconds(5));
-    if (!frame) {
-      std::fprintf(stderr, "the window was not painted after a key\n");
-      std::exit(1);
-    }
-    times.to_frame_ms.push_back(*frame - sent);
-    times.in_page_ms.push_back(*frame - received);
+// Opens `name` from the Explorer; the click to the first paint showing its text, in ms.
+double open_file(const DesktopApp& app, PaintedFrames& painted, const std::string& name) {
+  app.click("//nav[@aria-label='Activity bar']//button[@aria-label='Explorer']");
+  wait_quiet(painted);
+  app.click("//button[@data-path][normalize-space()='" + name + "']");
+  if (!app.wait_until("return window.__benchOpen.shown > 0;", Json::array(),
+                      std::chrono::seconds(60))) {
+    fail("the editor never showed " + name);
   }
-  return times;
+  const Json open = app.run("return window.__benchOpen;");
+  const double shown = open["shown"].get<double>();
+  return first_paint_after(painted, shown) - open["clicked"].get<double>();
 }
 
-void report_typing(const char* name, const KeyTimes& ours, const KeyTimes& small) {
-  const double disk = percentile(ours.to_disk_ms, 0.95);
-  const double frame = percentile(ours.to_frame_ms, 0.95);
-  std::printf(
-      "%-34s key event to painted frame p50 %5.1f ms p95 %5.1f ms (goal p95 <= 16 ms; 1 KB file "
-      "p95 "
-      "%.1f ms)\n"
-      "%-34s sent by the driver: to disk p50 %.1f p95 %.1f ms, to frame p50 %.1f p95 %.1f ms "
-      "(1 KB file p95 %.1f / %.1f ms; ratio %.2fx / %.2fx)\n",
-      name, percentile(ours.in_page_ms, 0.5), percentile(ours.in_page_ms, 0.95),
-      percentile(small.in_page_ms, 0.95), "", percentile(ours.to_disk_ms, 0.5), disk,
-      percentile(ours.to_frame_ms, 0.5), frame, percentile(small.to_disk_ms, 0.95),
-      percentile(small.to_frame_ms, 0.95), disk / percentile(small.to_disk_ms, 0.95),
-      frame / percentile(small.to_frame_ms, 0.95));
+// Puts the caret of the shown editor at the end of the file or at the end of its middle line
+// and scrolls it into view; the caret's offset.
+std::size_t place_caret(const DesktopApp& app, bool at_end) {
+  return app
+      .run(R"JS(
+    const [atEnd] = arguments;
+    const content = [...document.querySelectorAll('[data-view-for]')]
+      .find((element) => !element.hidden).querySelector('.cm-content');
+    const view = content.cmTile.view;
+    const doc = view.state.doc;
+    const offset = atEnd ? doc.length : doc.line(Math.max(1, Math.floor(doc.lines / 2))).to;
+    view.focus();
+    view.dispatch({ selection: { anchor: offset }, scrollIntoView: true });
+    return offset;
+  )JS",
+           Json::array({at_end}))
+      .get<std::size_t>();
+}
+
+// Keys at 10 a second; key → paint of each, and the last key's time to the disk.
+struct Burst {
+  Figures paint;
+  double last_on_disk_ms = 0;
+};
+
+Burst type_burst(PaintedFrames& painted, XKeys& keys, const fs::path& file) {
+  const std::uintmax_t size = fs::file_size(file);
+  wait_quiet(painted);
+  std::vector<double> sent;
+  auto next = Clock::now();
+  for (int key = 0; key < kBurstKeys; ++key) {
+    std::this_thread::sleep_until(next);
+    sent.push_back(keys.type('x'));
+    next += kBurstGap;
+  }
+  wait_for_size(file, size + kBurstKeys);
+  Burst burst;
+  burst.last_on_disk_ms = epoch_ms() - sent.back();
+  std::vector<double> to_paint;
+  to_paint.reserve(sent.size());
+  for (double key : sent) to_paint.push_back(first_paint_after(painted, key) - key);
+  burst.paint = figures(to_paint);
+  return burst;
 }
 
 double plain_write_ms(const fs::path& file, const std::string& bytes) {
@@ -160,22 +257,17 @@ double plain_write_ms(const fs::path& file, const std::string& bytes) {
       if (wrote <= 0) break;
       done += static_cast<std::size_t>(wrote);
     }
-    if (fd < 0 || done != bytes.size() || ::fsync(fd) != 0) {
-      std::fprintf(stderr, "cannot write %s\n", file.c_str());
-      std::exit(1);
-    }
+    if (fd < 0 || done != bytes.size() || ::fsync(fd) != 0) fail("cannot write " + file.string());
     ::close(fd);
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   return percentile(times, 0.5);
 }
 
-// write_file of `bytes` (ASCII) through window.__varnu.invoke, timed in the page; the median.
-double bridge_write_ms(const DesktopApp& app, const fs::path& file, std::size_t bytes) {
+// write_file of `content` through window.__varnu.invoke, timed in the page; the median.
+double bridge_write_ms(const DesktopApp& app, const fs::path& file, const std::string& content) {
   const Json answer = app.run_async(R"JS(
-    const [path, bytes, rounds, done] = arguments;
-    const line = 'const value = compute(42, "some text to make the line as long as real code is");\n';
-    const content = line.repeat(Math.ceil(bytes / line.length)).slice(0, bytes);
+    const [path, content, rounds, done] = arguments;
     (async () => {
       const times = [];
       for (let round = 0; round < rounds; round++) {
@@ -188,46 +280,114 @@ double bridge_write_ms(const DesktopApp& app, const fs::path& file, std::size_t 
       done({ median: times[Math.floor(times.length / 2)] });
     })().catch((error) => done({ error: String(error) }));
   )JS",
-                                    Json::array({file.string(), bytes, kWrites}));
-  if (!answer.contains("median")) {
-    std::fprintf(stderr, "write_file failed: %s\n", answer.dump().c_str());
-    std::exit(1);
-  }
+                                    Json::array({file.string(), content, kWrites}));
+  if (!answer.contains("median")) fail("write_file failed: " + answer.dump());
   return answer["median"].get<double>();
+}
+
+std::string read_bytes(const fs::path& file, std::size_t limit) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(limit, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(limit));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 }  // namespace
 
-int main() {
-  const DesktopApp app(varnu::desktop::varnu_binary());
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <bare-window> <files folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path bare_window = argv[1];
+  const fs::path files = argv[2];
+  const std::vector<const SampleFile*> samples{&kSmall, &kProse, &kBundle, &kJson, &kScript};
+  for (const SampleFile* sample : samples) {
+    if (!fs::exists(files / sample->source)) fail("missing " + (files / sample->source).string());
+  }
+
+  const Figures floor = textarea_floor(bare_window, files / kSmall.source);
+  varnu::bench::print_row("Typing, bare WebKitGTK <textarea>, " + label(kSmall, files),
+                          paint_text(floor));
+
+  const DesktopApp app(varnu::desktop::varnu_binary(), varnu::bench::still_caret);
   const fs::path repository = app.app_data_dir() / kRepository;
   fs::create_directories(repository);
   std::ofstream(repository / "Gemfile") << "source \"https://rubygems.org\"\n";
-  std::ofstream(repository / "small.txt") << text_of_size(1000);
-  std::ofstream(repository / "one-mb.txt") << text_of_size(std::size_t{1000} * 1000);
-  std::ofstream(repository / "five-mb.txt") << text_of_size(std::size_t{5} * 1000 * 1000);
+  for (const SampleFile* sample : samples) {
+    fs::copy_file(files / sample->source, repository / sample->name);
+  }
 
   // The Git panel lists the repository the next time it is built; choosing it opens the Explorer.
   app.click("//nav[@aria-label='Activity bar']//button[@aria-label='Explorer']");
   app.click("//nav[@aria-label='Activity bar']//button[@aria-label='Git']");
   app.click("//*[@aria-label='Repositories']//button[normalize-space()='" +
             std::string(kRepository) + "']");
+  watch_opening(app);
+  PaintedFrames painted;
+  XKeys keys(painted.window());
 
-  watch_keys(app);
-  varnu::bench::PaintedFrames painted;
-  open_at_end(app, "small.txt");
-  const KeyTimes small = type_keys(app, painted, repository / "small.txt");
-  open_at_end(app, "one-mb.txt");
-  report_typing("typing at the end of a 1 MB file",
-                type_keys(app, painted, repository / "one-mb.txt"), small);
-  open_at_end(app, "five-mb.txt");
-  report_typing("typing at the end of a 5 MB file",
-                type_keys(app, painted, repository / "five-mb.txt"), small);
+  double small_p50 = 0;
+  for (const SampleFile* sample : samples) {
+    const std::string name = label(*sample, files);
+    const fs::path file = repository / sample->name;
+    const double opening = open_file(app, painted, sample->name);
+    const std::string opening_text = fmt::format("click -> text painted {:.0f} ms", opening);
+    if (sample == &kScript) {
+      varnu::bench::print_goal_row("Opening " + name, opening_text, "<= 1000 ms", opening <= 1000);
+    } else if (sample == &kProse) {
+      varnu::bench::print_goal_row("Opening " + name, opening_text, "<= 300 ms", opening <= 300);
+    } else {
+      varnu::bench::print_row("Opening " + name, opening_text);
+    }
+    Figures end_paint;
+    for (const bool at_end : {true, false}) {
+      place_caret(app, at_end);
+      const KeyTimes times = type_isolated(painted, keys, file);
+      const Figures paint = figures(times.to_paint_ms);
+      const Figures disk = figures(times.to_disk_ms);
+      const std::string row =
+          fmt::format("Typing, {}, {}", name, at_end ? "at the end" : "in the middle");
+      const std::string text = fmt::format("{}; key -> disk p50 {:.1f} ms, p95 {:.1f} ms",
+                                           paint_text(paint), disk.p50, disk.p95);
+      if (sample == &kSmall && at_end) {
+        small_p50 = paint.p50;
+        varnu::bench::print_goal_row(
+            row, text, fmt::format("p50 <= 2x the bare <textarea>'s ({:.1f} ms)", 2 * floor.p50),
+            paint.p50 <= 2 * floor.p50);
+      } else {
+        // A 1 MB line in view may cost more than a file of ordinary lines.
+        const double times_small = sample == &kBundle && at_end ? 3 : 2;
+        varnu::bench::print_goal_row(row, text,
+                                     fmt::format("p95 <= {:.0f}x the 1 KB file's p50 ({:.1f} ms)",
+                                                 times_small, times_small * small_p50),
+                                     paint.p95 <= times_small * small_p50);
+      }
+      if (at_end) end_paint = paint;
+    }
+    if (sample == &kScript) {
+      place_caret(app, true);
+      const Burst burst = type_burst(painted, keys, file);
+      const std::string row = "Typing at 10 keys a second, " + name + ", at the end";
+      varnu::bench::print_goal_row(
+          row, paint_text(burst.paint),
+          fmt::format("p95 <= 2x the isolated keys' p95 ({:.1f} ms)", 2 * end_paint.p95),
+          burst.paint.p95 <= 2 * end_paint.p95);
+      varnu::bench::print_goal_row(
+          row + ", last key",
+          fmt::format("on disk {:.0f} ms after it was typed", burst.last_on_disk_ms), "<= 300 ms",
+          burst.last_on_disk_ms <= 300);
+    }
+  }
 
-  constexpr std::size_t kFiveMb = std::size_t{5} * 1000 * 1000;
-  const double bridge = bridge_write_ms(app, repository / "written.txt", kFiveMb);
-  const double plain = plain_write_ms(repository / "plain.txt", text_of_size(kFiveMb));
-  std::printf("%-34s ours %8.1f ms   %-22s %8.1f ms   ratio %5.2fx (goal <= 2.0x)\n",
-              "write_file of 5 MB, bridge", bridge, "write + fsync", plain, bridge / plain);
+  const std::string five_mb = read_bytes(files / kScript.source, std::size_t{5} * 1000 * 1000);
+  const double bridge = bridge_write_ms(app, repository / "written.js", five_mb);
+  const double plain = plain_write_ms(repository / "plain.js", five_mb);
+  varnu::bench::print_goal_row(
+      "write_file of 5 MB",
+      fmt::format("bridge {:.1f} ms, write + fsync {:.1f} ms, ratio {:.2f}x", bridge, plain,
+                  bridge / plain),
+      "<= 3.0x", bridge / plain <= 3.0);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "gtk/main_thread.hpp"
 #include "gtk/page_reply.hpp"
 #include "gtk/schemes.hpp"
+#include "gtk/web_view_defaults.hpp"
 #include "origin/app_origin.hpp"
 #include "varnu/log/log.hpp"
 #include "varnu/shell/paths.hpp"
@@ -47,9 +48,7 @@ WebKitWebContext* new_web_context(const std::string& identifier) {
   }
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
-  // One page whose files come from the executable: WebKit's memory and disk caches for browsing
-  // would only hold copies of what the application origin serves at once anyway.
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  set_web_context_defaults(context);
   return context;
 }
 
@@ -194,13 +193,8 @@ std::expected<void, std::string> GtkShell::open_window(const WindowConfig& confi
                                             "user-content-manager", slot->content,
                                             "is-controlled-by-automation", automation_, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(slot->view);
-  webkit_settings_set_enable_javascript(settings, TRUE);
+  set_web_view_defaults(settings);
   webkit_settings_set_enable_developer_extras(settings, config.devtools);
-  // The page is text, lists and an editor: painting it on the CPU is quick, while GPU
-  // compositing roughly doubles the web process's memory (and with a software GL, as on a
-  // virtual display, its time to first paint).
-  webkit_settings_set_hardware_acceleration_policy(settings,
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(slot->view, "decide-policy", G_CALLBACK(on_decide_policy), slot.get());
   g_signal_connect(slot->view, "load-changed", G_CALLBACK(on_load_changed), slot.get());
   g_signal_connect(slot->view, "load-failed", G_CALLBACK(on_load_failed), slot.get());

@@ -41,6 +41,14 @@ std::vector<pid_t> child_processes(pid_t parent) {
   return children;
 }
 
+std::vector<pid_t> process_tree(pid_t root) {
+  std::vector<pid_t> tree{root};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    for (pid_t child : child_processes(tree[i])) tree.push_back(child);
+  }
+  return tree;
+}
+
 bool has_ended(pid_t pid) {
   const auto status = status_of("/proc/" + std::to_string(pid));
   return !status || status->state == 'Z';
