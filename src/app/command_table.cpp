@@ -40,6 +40,17 @@ const std::vector<CommandSpec>& table() {
        [](shell::AppHandle&, const CommandArgs& a) {
          return answer(editor::write_file(a.text("filePath"), a.text("content")));
        }},
+      {"write_file_change", Mode::Ordered,
+       {text_arg("filePath"), text_arg("draft"), {"step", arg::int32}, {"from", arg::int32},
+        {"to", arg::int32}, text_arg("text")},
+       [](shell::AppHandle&, const CommandArgs& a) {
+         return answer(editor::write_file_change({.file_path = a.text("filePath"),
+                                                  .draft = a.text("draft"),
+                                                  .step = a.int32("step"),
+                                                  .from = a.int32("from"),
+                                                  .to = a.int32("to"),
+                                                  .text = a.text("text")}));
+       }},
       {"create_project", Mode::Ordered, {},
        [](shell::AppHandle&, const CommandArgs&) { return answer(editor::create_project()); }},
       {"remove_folder", Mode::Ordered, {text_arg("folderPath")},

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "src/editor/file_drafts.hpp"
 #include "src/git/repository.hpp"
 
 namespace varnu::editor {
@@ -22,6 +23,10 @@ std::optional<std::string> get_file_content(std::string_view file_path);
 
 // "OK" when the file now holds `content`, else "ERROR".
 std::string write_file(std::string_view file_path, std::string_view content);
+
+// write_file with the text that `change` leaves in its draft (see file_drafts.hpp); "STALE",
+// writing nothing, when the change cannot be applied to the text it was made on.
+std::string write_file_change(const FileChange& change);
 
 // Remove the entry when they may; "OK" in every case.
 std::string remove_file(std::string_view file_path);

@@ -1,5 +1,6 @@
 // Typing in a file keeps the line breaks it had: one key in a file of "\r\n" (or "\r") lines
-// changes one line on disk, and git sees one line changed, not the whole file rewritten.
+// changes one line on disk, and git sees one line changed, not the whole file rewritten. A large
+// file, whose later changes travel as the ranges they replaced, ends up the same.
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,29 @@ namespace {
 constexpr const char* kRepository = "linebreaks";
 
 struct Case {
-  const char* file;
-  const char* text;
-  const char* typed;
-  const char* saved;
+  std::string file;
+  std::string text;
+  std::string typed;
+  std::string saved;
 };
 
-constexpr Case kCases[] = {
+// Lines of "\r\n", with characters of two and four bytes in UTF-8, longer than the page sends
+// whole on every change.
+std::string large_windows_text() {
+  std::string text;
+  for (int line = 0; line < 2500; ++line) {
+    text += "line " + std::to_string(line) + " caf\xC3\xA9 \xF0\x9F\x98\x80 of a large file\r\n";
+  }
+  return text + "last";
+}
+
+const Case kCases[] = {
     {"windows.txt", "first line\r\nsecond line\r\nthird line", "!",
      "first line\r\nsecond line\r\nthird line!"},
     {"classic.txt", "first line\rsecond line", "?", "first line\rsecond line?"},
     // A file that mixes its breaks is written with the first kind it holds.
     {"mixed.txt", "one\r\ntwo\nthree", "+", "one\r\ntwo\r\nthree+"},
+    {"large-windows.txt", large_windows_text(), "abc", large_windows_text() + "abc"},
 };
 
 TEST(EditorLineBreaks, OneKeyChangesOneLineOnDisk) {
@@ -51,14 +63,14 @@ TEST(EditorLineBreaks, OneKeyChangesOneLineOnDisk) {
     SCOPED_TRACE(c.file);
     app.click(activity_item("Explorer"));
     ASSERT_NO_FATAL_FAILURE(open_file_in_explorer(app, {}, c.file));
-    ASSERT_NO_FATAL_FAILURE(type_at_end_of_editor(app, std::string(c.text).substr(0, 3), c.typed));
+    ASSERT_NO_FATAL_FAILURE(type_at_end_of_editor(app, c.text.substr(0, 3), c.typed));
     const auto file = repository / c.file;
     EXPECT_TRUE(file_comes_to_hold(file, c.saved))
         << "on disk: \"" << test::read_file(file) << "\"";
   }
-  EXPECT_EQ(
-      test::output_of({"git", "-C", repository.string(), "diff", "--numstat", "--", "windows.txt"}),
-      "1\t1\twindows.txt\n");
+  EXPECT_EQ(test::output_of({"git", "-C", repository.string(), "diff", "--numstat", "--",
+                             "windows.txt", "large-windows.txt"}),
+            "1\t1\tlarge-windows.txt\n1\t1\twindows.txt\n");
 }
 
 }  // namespace

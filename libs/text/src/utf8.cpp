@@ -1,6 +1,7 @@
 #include "varnu/text/utf8.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace varnu::text {
 namespace {
@@ -62,6 +63,32 @@ std::string utf8_lossy(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(length > 0 ? length : -length));
   }
   return text;
+}
+
+std::optional<std::size_t> utf8_offset_of_utf16(std::string_view text, std::size_t units) {
+  std::size_t at = 0;
+  while (units > 0) {
+    if (at >= text.size()) return std::nullopt;
+    // Eight ASCII bytes at a time: the texts this counts in are mostly source code.
+    if (units >= 8 && text.size() - at >= 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, text.data() + at, 8);
+      if ((eight & 0x8080808080808080U) == 0) {
+        at += 8;
+        units -= 8;
+        continue;
+      }
+    }
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    // A lead byte tells its sequence's length; four bytes make a surrogate pair in UTF-16.
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t width = length == 4 ? 2 : 1;
+    if (width > units) return std::nullopt;
+    at += length;
+    units -= width;
+  }
+  if (at > text.size()) return std::nullopt;
+  return at;
 }
 
 }  // namespace varnu::text

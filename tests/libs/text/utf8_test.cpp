@@ -69,5 +69,33 @@ TEST(IsValidUtf8, AcceptsWellFormedTextOnly) {
   }
 }
 
+// The page counts a text in UTF-16 code units: one for each character up to U+FFFF, two for one
+// above it.
+TEST(Utf8OffsetOfUtf16, CountsAsThePageDoes) {
+  const std::string_view text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z
+  struct Case {
+    std::size_t units;
+    std::optional<std::size_t> offset;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {1, 1},
+      {2, 3},
+      {3, 6},
+      {4, std::nullopt},  // between the halves of the pair
+      {5, 10},
+      {6, 11},
+      {7, std::nullopt},  // past the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_offset_of_utf16(text, c.units), c.offset) << c.units;
+
+  // Long runs of ASCII go eight bytes at a time, up to and across a wider character.
+  const std::string code = std::string(21, 'x') + "\xE2\x82\xAC" + std::string(9, 'y');
+  EXPECT_EQ(utf8_offset_of_utf16(code, 21), 21U);
+  EXPECT_EQ(utf8_offset_of_utf16(code, 22), 24U);
+  EXPECT_EQ(utf8_offset_of_utf16(code, 31), 33U);
+  EXPECT_EQ(utf8_offset_of_utf16(code, 32), std::nullopt);
+}
+
 }  // namespace
 }  // namespace varnu::text

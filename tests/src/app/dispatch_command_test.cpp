@@ -210,18 +210,19 @@ TEST_F(DispatchCommand, UnknownNamesAreLeftToTheShell) {
   }
 }
 
-TEST_F(DispatchCommand, TableHoldsTheThirtyFourCommandsFourOfThemSynchronousSixInOrder) {
+TEST_F(DispatchCommand, TableHoldsTheThirtyFiveCommandsFourOfThemSynchronousSevenInOrder) {
   std::set<std::string> names, sync, ordered;
   for (const auto& spec : command_table()) {
     names.emplace(spec.name);
     if (spec.mode == Mode::Sync) sync.emplace(spec.name);
     if (spec.mode == Mode::Ordered) ordered.emplace(spec.name);
   }
-  EXPECT_EQ(names.size(), 34u);
-  EXPECT_EQ(command_table().size(), 34u);
+  EXPECT_EQ(names.size(), 35u);
+  EXPECT_EQ(command_table().size(), 35u);
   EXPECT_EQ(sync, (std::set<std::string>{"git_init", "get_setting", "update_setting", "is_debug"}));
   EXPECT_EQ(ordered, (std::set<std::string>{"open_folder", "get_file_content", "write_file",
-                                            "create_project", "remove_folder", "remove_file"}));
+                                            "write_file_change", "create_project", "remove_folder",
+                                            "remove_file"}));
 }
 
 // Keeps spawned tasks until the test runs them, so it can see what the dispatcher did first.

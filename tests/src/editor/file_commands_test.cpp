@@ -239,6 +239,82 @@ TEST_F(FileCommands, WriteFileFailuresAnswerError) {
   EXPECT_TRUE(fs::is_fifo(repo / "pipe"));
 }
 
+// A large file's editor sends each change as the range it replaced, counted in UTF-16 units as the
+// page counts; the program applies it to the text the draft's last change left and writes the
+// whole file, as write_file does.
+TEST_F(FileCommands, FileChangesAreAppliedToTheirDraftsTextAndWrittenWhole) {
+  const std::string file = at(repo / "draft.txt");
+  const auto change = [&](std::string_view draft, int step, int from, int to,
+                          std::string_view text) {
+    return write_file_change(
+        {.file_path = file, .draft = draft, .step = step, .from = from, .to = to, .text = text});
+  };
+  LogCapture logs;
+  // "a é 😀\r\n": the emoji is two units, the line break two.
+  EXPECT_EQ(change("d1", 0, 0, 0, "a \xC3\xA9 \xF0\x9F\x98\x80\r\n"), "OK");
+  EXPECT_EQ(read_file(repo / "draft.txt"), "a \xC3\xA9 \xF0\x9F\x98\x80\r\n");
+  EXPECT_TRUE(logged(logs, log::Level::Debug, "varnu_lib::editor::command",
+                     "write_file called with file_path: " + file + ", content length: 11"));
+  EXPECT_EQ(change("d1", 1, 2, 3, "e"), "OK");    // é becomes e
+  EXPECT_EQ(change("d1", 2, 6, 6, "!"), "OK");    // after the emoji
+  EXPECT_EQ(change("d1", 3, 7, 9, "\n+"), "OK");  // the line break, and one more line
+  EXPECT_EQ(read_file(repo / "draft.txt"), "a e \xF0\x9F\x98\x80!\n+");
+
+  // Stale changes write nothing, and their draft is forgotten, so its editor starts again with
+  // the whole text: a step out of turn, a draft the program does not hold, another file, a range
+  // the text does not have or one that splits the emoji.
+  struct Stale {
+    std::string_view draft;
+    int step, from, to;
+    std::string path;
+  };
+  const Stale stale[] = {
+      {"s", 2, 0, 0, file},     {"s", -1, 0, 0, file},
+      {"other", 1, 0, 0, file}, {"s", 1, 0, 0, at(repo / "a.txt")},
+      {"s", 1, 0, 5, file},     {"s", 1, 2, 2, file},
+      {"s", 1, 3, 1, file},     {"s", 1, -1, 0, file},
+  };
+  for (const auto& c : stale) {
+    ASSERT_EQ(change("s", 0, 0, 0,
+                     "a\xF0\x9F\x98\x80"
+                     "b"),
+              "OK");
+    EXPECT_EQ(write_file_change({.file_path = c.path,
+                                 .draft = c.draft,
+                                 .step = c.step,
+                                 .from = c.from,
+                                 .to = c.to,
+                                 .text = "x"}),
+              "STALE")
+        << c.draft << " " << c.step << " " << c.from << " " << c.to;
+    EXPECT_EQ(change("s", 1, 0, 0, "x"), c.draft == "s" ? "STALE" : "OK");
+  }
+  EXPECT_EQ(read_file(repo / "draft.txt"),
+            "a\xF0\x9F\x98\x80"
+            "b");
+  EXPECT_EQ(read_file(repo / "a.txt"), "hello");
+
+  // A change that cannot be written answers as write_file does, and its draft starts again.
+  const auto outside_change = [&](int step) {
+    return write_file_change({.file_path = at(outside / "secret.txt"),
+                              .draft = "d3",
+                              .step = step,
+                              .from = 0,
+                              .to = 0,
+                              .text = "x"});
+  };
+  EXPECT_EQ(outside_change(0), "ERROR");
+  EXPECT_EQ(outside_change(1), "STALE");
+
+  // A few drafts are kept; the least recently changed goes first.
+  for (int n = 0; n <= static_cast<int>(FileDrafts::kKept); ++n) {
+    EXPECT_EQ(change("kept" + std::to_string(n), 0, 0, 0, "k"), "OK");
+  }
+  EXPECT_EQ(change("kept0", 1, 0, 0, "k"), "STALE");
+  EXPECT_EQ(change("kept1", 1, 0, 0, "k"), "OK");
+  EXPECT_EQ(read_file(repo / "draft.txt"), "kk");
+}
+
 // A write that fails part way (here: the file size limit) leaves the saved content whole.
 TEST_F(FileCommands, AFailedWriteKeepsTheOldContent) {
   rlimit old_limit{};

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { loadFileText, saveFileText } from "../explorer/fileOps";
+import { loadFileText, saveFileChange, saveFileText } from "../explorer/fileOps";
 import { fileById } from "../state/fileRegistry";
 import { afterPaint } from "./afterPaint";
 import { fileSaver } from "./fileSaver";
@@ -25,7 +25,7 @@ export function CodeEditor({ id }: { id: string }) {
     Promise.all([loadFileText(entry.path), import("./editorView")]).then(
       ([text, { editorState, openEditorView }]) => {
         const file = { id, path: entry.path, lineBreak: firstLineBreak(text) };
-        const save = fileSaver(file, { write: saveFileText, later: afterPaint });
+        const save = fileSaver(file, { write: saveFileText, writeChange: saveFileChange, later: afterPaint });
         if (!alive || !area.current) return;
         view = openEditorView(area.current, editorState(text, save));
       },

@@ -8,10 +8,11 @@ import { php } from "@codemirror/lang-php";
 import { python } from "@codemirror/lang-python";
 import { rust } from "@codemirror/lang-rust";
 import { sql } from "@codemirror/lang-sql";
-import type { Extension, Text } from "@codemirror/state";
+import type { Extension } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { basicSetup } from "codemirror";
 import { editorHighlighting, editorTheme } from "./editorTheme";
+import type { DocumentChange } from "./fileChanges";
 import { syntaxReadBehind } from "./parseAhead";
 
 /**
@@ -23,8 +24,8 @@ export function languageSupports(): Extension[] {
   return [javascript(), markdown(), html(), css(), json(), rust(), go(), php(), python(), php(), sql()];
 }
 
-/** `onDocumentChanged` gets each changed document; it turns it into text when it needs to. */
-export function editorExtensions(onDocumentChanged: (doc: Text) => void): Extension[] {
+/** `onDocumentChanged` gets each change of the document; it turns it into text when it needs to. */
+export function editorExtensions(onDocumentChanged: (change: DocumentChange) => void): Extension[] {
   return [
     basicSetup,
     ...languageSupports(),
@@ -32,7 +33,9 @@ export function editorExtensions(onDocumentChanged: (doc: Text) => void): Extens
     editorHighlighting,
     syntaxReadBehind,
     EditorView.updateListener.of((update) => {
-      if (update.docChanged) onDocumentChanged(update.state.doc);
+      if (update.docChanged) {
+        onDocumentChanged({ before: update.startState.doc, changes: update.changes, after: update.state.doc });
+      }
     }),
   ];
 }

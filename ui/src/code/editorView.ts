@@ -1,12 +1,13 @@
-import { EditorState, type Text } from "@codemirror/state";
+import { EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { editorExtensions } from "./editorExtensions";
+import type { DocumentChange } from "./fileChanges";
 
 /**
  * The editor and its language modes, loaded apart from the rest of the page: the first screen
  * never shows an editor, so the page starts without parsing it.
  */
-export function editorState(text: string, onDocumentChanged: (doc: Text) => void): EditorState {
+export function editorState(text: string, onDocumentChanged: (change: DocumentChange) => void): EditorState {
   return EditorState.create({ doc: text, extensions: editorExtensions(onDocumentChanged) });
 }
 

@@ -1,5 +1,6 @@
 import { invoke } from "../bridge/command";
 import { host } from "../bridge/host";
+import type { FileChangeCall } from "../code/fileSaver";
 import type { FileEntry } from "../state/records";
 import { parseListing, registerListing } from "./listing";
 
@@ -21,4 +22,11 @@ export function loadFileText(filePath: string): Promise<string> {
 export async function saveFileText(filePath: string, content: string): Promise<void> {
   const answer = await invoke<string>("write_file", { filePath, content });
   if (answer !== "OK") throw "ERROR";
+}
+
+/** Writes the whole file that a change of a large file leaves (see `fileSaver`). */
+export async function saveFileChange(filePath: string, change: FileChangeCall): Promise<"OK" | "STALE"> {
+  const answer = await invoke<string>("write_file_change", { filePath, ...change });
+  if (answer === "OK" || answer === "STALE") return answer;
+  throw "ERROR";
 }

@@ -1,7 +1,8 @@
-import { EditorState, Text } from "@codemirror/state";
+import { ChangeSet, EditorState, type TransactionSpec } from "@codemirror/state";
 import { beforeEach, describe, expect, test } from "vitest";
 import type { VarnuHost } from "../../src/bridge/host";
-import { fileSaver } from "../../src/code/fileSaver";
+import type { DocumentChange } from "../../src/code/fileChanges";
+import { CHANGES_FROM_LENGTH, type FileChangeCall, fileSaver } from "../../src/code/fileSaver";
 import { fileText, firstLineBreak } from "../../src/code/lineBreaks";
 
 describe("line breaks", () => {
@@ -64,6 +65,7 @@ describe("saving every change", () => {
           new Promise((resolve, reject) =>
             writes.push({ text, finish: (outcome) => (outcome === "OK" ? resolve() : reject(outcome)) }),
           ),
+        writeChange: () => Promise.reject(new Error("a small file is written whole")),
         later: (work) => frames.push(work),
       },
     );
@@ -71,7 +73,17 @@ describe("saving every change", () => {
     for (const work of frames.splice(0)) work();
   };
   const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
-  const doc = (text: string) => Text.of(text.split("\n"));
+  // Each call replaces the whole document with `text`.
+  let last = EditorState.create().doc;
+  beforeEach(() => {
+    last = EditorState.create().doc;
+  });
+  const doc = (text: string): DocumentChange => {
+    const before = last;
+    const changes = ChangeSet.of({ from: 0, to: before.length, insert: text }, before.length);
+    last = changes.apply(before);
+    return { before, changes, after: last };
+  };
 
   test("nothing is made or sent before the frame; then the whole text, with the file's breaks", async () => {
     const changed = save();
@@ -111,5 +123,108 @@ describe("saving every change", () => {
     expect(logged.filter((line) => line === "Saving file file-id")).toHaveLength(4);
     expect(logged.filter((line) => line === "File /w/r/notes.txt saved")).toHaveLength(3);
     expect(logged.filter((line) => line === "Error saving file /w/r/notes.txt: ERROR")).toHaveLength(1);
+  });
+});
+
+describe("saving the changes of a large file", () => {
+  const filler = (lineBreak: string) => `${"x".repeat(99)}${lineBreak}`.repeat(Math.ceil(CHANGES_FROM_LENGTH / 90));
+
+  /** The program's side: it applies each change to its draft's text, as the back end does. */
+  function program() {
+    const drafts = new Map<string, { step: number; text: string }>();
+    const sent: Array<{ kind: "whole" | "range"; text: string }> = [];
+    let file = "";
+    let refuseNext: "STALE" | "ERROR" | null = null;
+    const writeChange = async (_path: string, change: FileChangeCall): Promise<"OK" | "STALE"> => {
+      sent.push({ kind: change.step === 0 ? "whole" : "range", text: change.text });
+      const refused = refuseNext;
+      refuseNext = null;
+      if (refused === "ERROR") {
+        drafts.delete(change.draft);
+        throw "ERROR";
+      }
+      const draft = change.step === 0 ? { step: -1, text: "" } : drafts.get(change.draft);
+      drafts.delete(change.draft);
+      if (refused === "STALE" || !draft || draft.step !== change.step - 1) return "STALE";
+      const text = draft.text.slice(0, change.from) + change.text + draft.text.slice(change.to);
+      drafts.set(change.draft, { step: change.step, text });
+      file = text;
+      return "OK";
+    };
+    return {
+      sent,
+      file: () => file,
+      refuse: (answer: "STALE" | "ERROR") => (refuseNext = answer),
+      route: {
+        write: async (_path: string, text: string) => {
+          sent.push({ kind: "whole", text });
+          file = text;
+        },
+        writeChange,
+        later: (work: () => void) => work(),
+      },
+    };
+  }
+
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  /**
+   * Applies each edit in turn, checking after each that the file holds the document's text; an
+   * answer among the edits is what the program gives the next change instead of applying it.
+   */
+  async function edit(text: string, lineBreak: string, steps: Array<TransactionSpec | "STALE" | "ERROR">) {
+    const side = program();
+    const logged: string[] = [];
+    const invoke = async (_cmd: string, args: Record<string, unknown>) => logged.push(String(args.message));
+    (globalThis as { window?: unknown }).window = { __varnu: { invoke } };
+    let state = EditorState.create({ doc: text, extensions: EditorState.allowMultipleSelections.of(true) });
+    const changed = fileSaver({ id: "id", path: "/w/r/big.txt", lineBreak }, side.route);
+    let refused: "STALE" | "ERROR" | null = null;
+    for (const step of steps) {
+      if (typeof step === "string") {
+        side.refuse((refused = step));
+        continue;
+      }
+      const update = state.update(step);
+      changed({ before: state.doc, changes: update.changes, after: update.state.doc });
+      state = update.state;
+      await settle();
+      if (refused !== "ERROR") expect(side.file()).toBe(fileText(state.doc, lineBreak));
+      refused = null;
+    }
+    return { kinds: side.sent.map((call) => call.kind), logged };
+  }
+
+  test.each([
+    ["\n", "typing at the end", (n: number): TransactionSpec => ({ changes: { from: n, insert: "a" } })],
+    ["\r\n", "typing at the end", (n: number): TransactionSpec => ({ changes: { from: n, insert: "b" } })],
+    ["\r\n", "a new line in the middle", (): TransactionSpec => ({ changes: { from: 250, insert: "\n" } })],
+    ["\r\n", "joining two lines", (): TransactionSpec => ({ changes: { from: 99, to: 100 } })],
+    ["\r", "two places at once", (): TransactionSpec => ({ changes: [{ from: 5, insert: "1" }, { from: 900, to: 905, insert: "é😀" }] })],
+  ])("with %j breaks, %s sends the whole text once, then only the ranges", async (lineBreak, _name, spec) => {
+    const text = filler(lineBreak);
+    const state = EditorState.create({ doc: text });
+    const { kinds } = await edit(text, lineBreak, [spec(state.doc.length), spec(state.doc.length + 1), spec(state.doc.length + 2)]);
+    expect(kinds).toEqual(["whole", "range", "range"]);
+  });
+
+  test("a change that could pair a surrogate beyond its range sends the whole text", async () => {
+    const text = `${filler("\n")}\ud83d`;
+    const { kinds } = await edit(text, "\n", [
+      { changes: { from: 0, insert: "a" } },
+      { changes: { from: text.length + 1, insert: "\ude00" } },
+      { changes: { from: 1, insert: "b" } },
+    ]);
+    expect(kinds).toEqual(["whole", "whole", "range"]);
+  });
+
+  test("after a stale answer the change goes again as a whole text; after a failure the next one does", async () => {
+    const typing = (at: number): TransactionSpec => ({ changes: { from: at, insert: "s" } });
+    const { kinds, logged } = await edit(filler("\n"), "\n", [
+      typing(0), "STALE", typing(1), typing(2), "ERROR", typing(3), typing(4),
+    ]);
+    expect(kinds).toEqual(["whole", "range", "whole", "range", "range", "whole"]);
+    expect(logged.filter((line) => line === "File /w/r/big.txt saved")).toHaveLength(4);
+    expect(logged.filter((line) => line === "Error saving file /w/r/big.txt: ERROR")).toHaveLength(1);
   });
 });
