@@ -34,7 +34,7 @@ std::optional<std::string> FileDrafts::apply(const FileChange& change) {
   if (change.step == 0) {
     draft = Draft{std::string(change.draft), std::string(change.file_path), 0, {}};
   } else if (draft.id.empty() || draft.file_path != change.file_path ||
-             draft.step != change.step - 1) {
+             std::int64_t{draft.step} + 1 != change.step) {
     return std::nullopt;
   }
   const auto range = byte_range(draft.text, change.from, change.to);

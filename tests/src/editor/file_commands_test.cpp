@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -269,10 +270,15 @@ TEST_F(FileCommands, FileChangesAreAppliedToTheirDraftsTextAndWrittenWhole) {
     std::string path;
   };
   const Stale stale[] = {
-      {"s", 2, 0, 0, file},     {"s", -1, 0, 0, file},
-      {"other", 1, 0, 0, file}, {"s", 1, 0, 0, at(repo / "a.txt")},
-      {"s", 1, 0, 5, file},     {"s", 1, 2, 2, file},
-      {"s", 1, 3, 1, file},     {"s", 1, -1, 0, file},
+      {"s", 2, 0, 0, file},
+      {"s", -1, 0, 0, file},
+      {"s", std::numeric_limits<std::int32_t>::min(), 0, 0, file},
+      {"other", 1, 0, 0, file},
+      {"s", 1, 0, 0, at(repo / "a.txt")},
+      {"s", 1, 0, 5, file},
+      {"s", 1, 2, 2, file},
+      {"s", 1, 3, 1, file},
+      {"s", 1, -1, 0, file},
   };
   for (const auto& c : stale) {
     ASSERT_EQ(change("s", 0, 0, 0,
