@@ -12,11 +12,9 @@ FileDrafts& drafts() {
 }  // namespace
 
 std::string write_file_change(const FileChange& change) {
-  const auto text = drafts().apply(change);
-  if (!text) return "STALE";
-  std::string result = write_file(change.file_path, *text);
-  if (result != "OK") drafts().forget(change.draft);
-  return result;
+  const auto answer = drafts().write_change(
+      change, [&](std::string_view text) { return write_file(change.file_path, text); });
+  return answer.value_or("STALE");
 }
 
 }  // namespace varnu::editor

@@ -22,7 +22,7 @@ std::optional<std::pair<std::size_t, std::size_t>> byte_range(std::string_view t
 
 }  // namespace
 
-std::optional<std::string> FileDrafts::apply(const FileChange& change) {
+std::optional<std::string> FileDrafts::write_change(const FileChange& change, const Writer& write) {
   std::lock_guard lock(mutex_);
   auto found = std::find_if(drafts_.begin(), drafts_.end(),
                             [&](const Draft& draft) { return draft.id == change.draft; });
@@ -32,6 +32,7 @@ std::optional<std::string> FileDrafts::apply(const FileChange& change) {
     drafts_.erase(found);
   }
   if (change.step == 0) {
+    std::erase_if(drafts_, [&](const Draft& kept) { return kept.file_path == change.file_path; });
     draft = Draft{std::string(change.draft), std::string(change.file_path), 0, {}};
   } else if (draft.id.empty() || draft.file_path != change.file_path ||
              std::int64_t{draft.step} + 1 != change.step) {
@@ -41,15 +42,11 @@ std::optional<std::string> FileDrafts::apply(const FileChange& change) {
   if (!range) return std::nullopt;
   draft.text.replace(range->first, range->second, change.text);
   draft.step = change.step;
+  std::string answer = write(draft.text);
+  if (answer != "OK") return answer;
   if (drafts_.size() >= kKept) drafts_.erase(drafts_.begin());
-  std::string text = draft.text;
   drafts_.push_back(std::move(draft));
-  return text;
-}
-
-void FileDrafts::forget(std::string_view draft) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(drafts_, [&](const Draft& kept) { return kept.id == draft; });
+  return answer;
 }
 
 }  // namespace varnu::editor

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,13 +33,14 @@ class FileDrafts {
   // starts again from the whole text.
   static constexpr std::size_t kKept = 4;
 
-  // The file's whole text after `change`, which is kept as its draft's latest; none when the
-  // change is stale (an unknown draft, another file, a step out of turn, a range the text does
-  // not have), and the draft is then forgotten.
-  std::optional<std::string> apply(const FileChange& change);
+  // Writes the whole file, answering "OK" when it now holds `text`.
+  using Writer = std::function<std::string(std::string_view text)>;
 
-  // Forgets a draft whose text could not be written.
-  void forget(std::string_view draft);
+  // Applies `change` to its draft and hands the draft's whole text to `write`: the writer's
+  // answer, or none when the change is stale (an unknown draft, another file, a step out of turn,
+  // a range the text does not have). A stale draft, and one whose text could not be written, is
+  // forgotten. A new draft of a file replaces the file's older ones.
+  std::optional<std::string> write_change(const FileChange& change, const Writer& write);
 
  private:
   struct Draft {

@@ -312,13 +312,26 @@ TEST_F(FileCommands, FileChangesAreAppliedToTheirDraftsTextAndWrittenWhole) {
   EXPECT_EQ(outside_change(0), "ERROR");
   EXPECT_EQ(outside_change(1), "STALE");
 
-  // A few drafts are kept; the least recently changed goes first.
-  for (int n = 0; n <= static_cast<int>(FileDrafts::kKept); ++n) {
-    EXPECT_EQ(change("kept" + std::to_string(n), 0, 0, 0, "k"), "OK");
-  }
-  EXPECT_EQ(change("kept0", 1, 0, 0, "k"), "STALE");
-  EXPECT_EQ(change("kept1", 1, 0, 0, "k"), "OK");
-  EXPECT_EQ(read_file(repo / "draft.txt"), "kk");
+  // A new draft of a file replaces the file's older ones.
+  EXPECT_EQ(change("older", 0, 0, 0, "o"), "OK");
+  EXPECT_EQ(change("newer", 0, 0, 0, "n"), "OK");
+  EXPECT_EQ(change("older", 1, 0, 0, "o"), "STALE");
+  EXPECT_EQ(read_file(repo / "draft.txt"), "n");
+
+  // A few drafts are kept, one a file; the least recently changed goes first.
+  const auto kept = [&](int n, int step) {
+    const std::string name = "kept" + std::to_string(n);
+    return write_file_change({.file_path = at(repo / (name + ".txt")),
+                              .draft = name,
+                              .step = step,
+                              .from = 0,
+                              .to = 0,
+                              .text = "k"});
+  };
+  for (int n = 0; n <= static_cast<int>(FileDrafts::kKept); ++n) EXPECT_EQ(kept(n, 0), "OK");
+  EXPECT_EQ(kept(0, 1), "STALE");
+  EXPECT_EQ(kept(1, 1), "OK");
+  EXPECT_EQ(read_file(repo / "kept1.txt"), "kk");
 }
 
 // A write that fails part way (here: the file size limit) leaves the saved content whole.

@@ -55,6 +55,8 @@ export function fileSaver(file: SavedFile, route: SaveRoute): (change: DocumentC
   let writing = false;
   const waiting: DocumentChange[] = [];
   let draft: { name: string; step: number } | null = null;
+  // The document the change before left: a change made on any other gets the whole text.
+  let previous: DocumentChange["after"] | null = null;
 
   const writeWhole = async (change: DocumentChange) => {
     const text = fileText(change.after, file.lineBreak);
@@ -69,7 +71,10 @@ export function fileSaver(file: SavedFile, route: SaveRoute): (change: DocumentC
   };
 
   const write = async (change: DocumentChange) => {
-    const range = draft && change.after.length >= CHANGES_FROM_LENGTH ? replacedRange(change, file.lineBreak) : null;
+    const follows = change.before === previous;
+    previous = change.after;
+    const range =
+      draft && follows && change.after.length >= CHANGES_FROM_LENGTH ? replacedRange(change, file.lineBreak) : null;
     if (draft && range) {
       const step = draft.step + 1;
       const answer = await route.writeChange(file.path, { draft: draft.name, step, ...range });

@@ -170,9 +170,14 @@ describe("saving the changes of a large file", () => {
 
   /**
    * Applies each edit in turn, checking after each that the file holds the document's text; an
-   * answer among the edits is what the program gives the next change instead of applying it.
+   * answer among the edits is what the program gives the next change instead of applying it, and
+   * a reload puts another document in the editor without a change.
    */
-  async function edit(text: string, lineBreak: string, steps: Array<TransactionSpec | "STALE" | "ERROR">) {
+  async function edit(
+    text: string,
+    lineBreak: string,
+    steps: Array<TransactionSpec | "STALE" | "ERROR" | { reload: string }>,
+  ) {
     const side = program();
     const logged: string[] = [];
     const invoke = async (_cmd: string, args: Record<string, unknown>) => logged.push(String(args.message));
@@ -183,6 +188,10 @@ describe("saving the changes of a large file", () => {
     for (const step of steps) {
       if (typeof step === "string") {
         side.refuse((refused = step));
+        continue;
+      }
+      if ("reload" in step) {
+        state = EditorState.create({ doc: step.reload, extensions: EditorState.allowMultipleSelections.of(true) });
         continue;
       }
       const update = state.update(step);
@@ -214,6 +223,17 @@ describe("saving the changes of a large file", () => {
       { changes: { from: 0, insert: "a" } },
       { changes: { from: text.length + 1, insert: "\ude00" } },
       { changes: { from: 1, insert: "b" } },
+    ]);
+    expect(kinds).toEqual(["whole", "whole", "range"]);
+  });
+
+  test("a change made on another document than the last change left sends the whole text", async () => {
+    const text = filler("\n");
+    const { kinds } = await edit(text, "\n", [
+      { changes: { from: 0, insert: "a" } },
+      { reload: `reloaded ${text}` },
+      { changes: { from: 0, insert: "b" } },
+      { changes: { from: 1, insert: "c" } },
     ]);
     expect(kinds).toEqual(["whole", "whole", "range"]);
   });
