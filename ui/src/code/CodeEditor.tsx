@@ -2,8 +2,6 @@ import { useEffect, useRef } from "react";
 import { loadFileText, saveFileChange, saveFileText } from "../explorer/fileOps";
 import { fileById } from "../state/fileRegistry";
 import { afterPaint } from "./afterPaint";
-import { fileSaver } from "./fileSaver";
-import { firstLineBreak } from "./lineBreaks";
 // Before the editor's modules load: see the module.
 import "./parserYield";
 
@@ -23,7 +21,7 @@ export function CodeEditor({ id }: { id: string }) {
     let view: { destroy(): void } | undefined;
 
     Promise.all([loadFileText(entry.path), import("./editorView")]).then(
-      ([text, { editorState, openEditorView }]) => {
+      ([text, { editorState, fileSaver, firstLineBreak, openEditorView }]) => {
         const file = { id, path: entry.path, lineBreak: firstLineBreak(text) };
         const save = fileSaver(file, { write: saveFileText, writeChange: saveFileChange, later: afterPaint });
         if (!alive || !area.current) return;
