@@ -10,9 +10,11 @@ namespace varnu::desktop {
 
 using DisplayPtr = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
 
-// A connection to the display in DISPLAY; empty when it cannot be opened. Other programs on a
-// shared display create and destroy windows while a test looks, so an X error about a window
-// that has gone meanwhile is ignored instead of ending the test process.
+// A connection to the display in DISPLAY; empty when none is set, or when it cannot be opened for
+// a few seconds (an X server shared by a whole test run, on a loaded machine, can refuse a
+// connection for a moment). Other programs on a shared display create and destroy windows while a
+// test looks, so an X error about a window that has gone meanwhile is ignored instead of ending
+// the test process.
 DisplayPtr open_display();
 
 }  // namespace varnu::desktop
