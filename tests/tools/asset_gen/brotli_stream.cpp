@@ -31,8 +31,8 @@ std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint
 std::string sha256_hash_source(std::span<const std::uint8_t> bytes) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, bytes.data(), bytes.size());
-  char base64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES,
-                                        sodium_base64_VARIANT_ORIGINAL)] = {};
+  char base64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)] =
+      {};
   sodium_bin2base64(base64, sizeof base64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
   return "'sha256-" + std::string(base64) + "'";
 }
