@@ -12,7 +12,7 @@ namespace varnu::shell::bridge {
 // The request header that carries the secret.
 inline constexpr std::string_view kCallTokenHeader = "Varnu-Call-Token";
 
-// 32 hex digits from the system's random source, made once for each run of the program.
+// 32 hex digits from libsodium's random source, made once for each run of the program.
 std::string new_call_token();
 // Whether `offered` is `token`, in a time that does not tell how much of it matched.
 bool is_call_token(std::string_view offered, std::string_view token);
